@@ -1,0 +1,34 @@
+# Thin wrapper around CMake; `make demo` and `make test` are the two set-up commands.
+JOBS ?= 2
+GEN  := -G Ninja
+
+.PHONY: deps build test test-asan test-tsan demo bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+test: build
+	@ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	@cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQR5820_SANITIZE=address,undefined >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	@cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQR5820_SANITIZE=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads
+
+demo: build
+	@scripts/demo build
+
+bench: build
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-asan build-tsan

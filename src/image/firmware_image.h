@@ -1,0 +1,25 @@
+#pragma once
+// The flat byte image of the radio's flash, 0x08000000..0x080FFFFF.
+
+#include <cstdint>
+#include <vector>
+
+namespace qr5820 {
+
+constexpr uint32_t kFlashBase = 0x08000000;
+
+class FirmwareImage {
+public:
+    static constexpr uint32_t kSize = 0x100000;
+
+    FirmwareImage();  // every byte 0x00 until a loader resets it
+
+    // Bound-checked access; throws std::out_of_range for offset >= kSize.
+    uint8_t& At(uint32_t offset);
+    const uint8_t& At(uint32_t offset) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace qr5820
