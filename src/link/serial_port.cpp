@@ -1,0 +1,140 @@
+#include "link/serial_port.h"
+
+#include "platform/clock.h"
+#include "platform/port_table.h"
+#include "platform/priority.h"
+
+#include <thread>
+
+namespace qr5820 {
+
+SerialPort::~SerialPort() = default;
+
+std::string SerialPort::DevicePath() const {
+    return portPath.empty() ? PortDevicePath(portNumber) : portPath;
+}
+
+int SerialPort::SetPortNumber(int n) {
+    if (n != 0) {
+        portNumber = n;
+        portPath.clear();
+    }
+    if (!isOpen) return 1;
+    if (!Close()) return 0;
+    return Open();
+}
+
+int SerialPort::SetPortPath(const std::string& path) {
+    portPath = path;
+    if (!isOpen) return 1;
+    if (!Close()) return 0;
+    return Open();
+}
+
+int SerialPort::SetOpen(int want) {
+    if ((want != 0) == (isOpen != 0)) return 1;
+    return want ? Open() : Close();
+}
+
+int SerialPort::Open() {
+    const std::string path = DevicePath();
+    handle = path.empty() ? nullptr : SerialDevice::Open(path);
+    if (!handle) return 0;
+    isOpen = 1;
+    if (!SetInQueueSize(inQueueSize)) return 0;
+    if (!SetOutQueueSize(outQueueSize)) return 0;
+    if (!SetLineSettings(std::string(lineSettings))) return 0;
+    if (!SetReadTimeout(readTimeoutMs)) return 0;
+    return handle->ClearRts() ? 1 : 0;
+}
+
+int SerialPort::Close() {
+    isOpen = 0;
+    if (!handle) return 1;
+    const bool closed = handle->Close();
+    handle.reset();
+    return closed ? 1 : 0;
+}
+
+int SerialPort::SetInQueueSize(uint16_t bytes) {
+    inQueueSize = bytes;
+    return isOpen ? (handle->SetQueueSizes(inQueueSize, outQueueSize) ? 1 : 0) : 1;
+}
+
+int SerialPort::SetOutQueueSize(uint16_t bytes) {
+    outQueueSize = bytes;
+    return isOpen ? (handle->SetQueueSizes(inQueueSize, outQueueSize) ? 1 : 0) : 1;
+}
+
+int SerialPort::SetLineSettings(const std::string& text) {
+    lineSettings = StripSpaces(text);
+    return isOpen ? ApplyLineSettings() : 1;
+}
+
+int SerialPort::ApplyLineSettings() {
+    const auto settings = ParseLineSettings(lineSettings);
+    if (!settings || !handle->Configure(*settings)) return 0;
+    return handle->SetModemLines() ? 1 : 0;
+}
+
+int SerialPort::SetReadTimeout(int ms) {
+    readTimeoutMs = ms;
+    return isOpen ? ApplyTimeouts() : 1;
+}
+
+// Reads carry their own total timeout (readTimeoutMs); there is nothing to hand to the driver.
+int SerialPort::ApplyTimeouts() { return handle ? 1 : 0; }
+
+int SerialPort::WriteBlock(const uint8_t* data, uint16_t length) {
+    if (!isOpen || length > kTxBufferSize) return 0;
+    for (uint16_t i = 0; i < length; ++i) txBuffer[i] = data[i] ^ linkKey;
+    // Whatever arrived unread before a command is stale: answers are read after their command.
+    if (!handle->PurgeInput()) return 0;
+    return handle->WriteAll(txBuffer.data(), length) ? 1 : 0;
+}
+
+int SerialPort::WriteByte(uint8_t b) {
+    if (!isOpen) return 0;
+    const uint8_t scrambled = b ^ linkKey;
+    if (!handle->PurgeInput()) return 0;
+    return handle->WriteAll(&scrambled, 1) ? 1 : 0;
+}
+
+int SerialPort::WriteLinkSeed() {
+    if (!isOpen || !handle->PurgeInput()) return 0;
+    return handle->WriteAll(&linkSeed, 1) ? 1 : 0;
+}
+
+int SerialPort::Read(uint8_t* buffer, uint16_t length) {
+    if (!isOpen) return 0;
+    PriorityBoost boost;
+    const size_t got = handle->ReadExact(buffer, length, std::chrono::milliseconds(readTimeoutMs));
+    if (got < length) return 0;
+    for (uint16_t i = 0; i < length; ++i) buffer[i] ^= linkKey;
+    return 1;
+}
+
+int SerialPort::IsSerialPort() {
+    Delay(10);
+    const int subType = GetProviderSubType();
+    Delay(10);
+    return subType == 1 ? 1 : 0;
+}
+
+int SerialPort::GetProviderSubType() {
+    if (!isOpen) return -1;
+    Delay(10);
+    const int subType = handle->ProviderSubType();
+    if (subType < 0) return -1;
+    Delay(10);
+    Delay(10);
+    return subType;
+}
+
+void SerialPort::Delay(unsigned ms) {
+    const uint32_t start = TickCountMs();
+    // Unsigned difference: correct across the counter's wrap.
+    while (TickCountMs() - start < ms) std::this_thread::yield();
+}
+
+}  // namespace qr5820

@@ -1,0 +1,69 @@
+#pragma once
+// SerialPort: one serial line to the radio with its settings, link scrambling,
+// exact-count timed reads and the busy Delay.
+
+#include "platform/serial_device.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qr5820 {
+
+class SerialPort {
+public:
+    static constexpr uint16_t kTxBufferSize = 2000;
+
+    SerialPort() = default;
+    virtual ~SerialPort();  // does not close the port: LinkClose does
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // All return 1 for success and 0 for failure unless noted.
+    int SetPortNumber(int n);
+    // Names the device directly (a path), in place of the port table's entry for portNumber.
+    int SetPortPath(const std::string& path);
+    int SetOpen(int want);
+    int Open();
+    int Close();
+    int SetInQueueSize(uint16_t bytes);
+    int SetOutQueueSize(uint16_t bytes);
+    int SetLineSettings(const std::string& text);
+    int ApplyLineSettings();
+    int SetReadTimeout(int ms);
+    int GetReadTimeout() const { return readTimeoutMs; }
+    int ApplyTimeouts();
+
+    int WriteBlock(const uint8_t* data, uint16_t length);
+    int WriteByte(uint8_t b);
+    int WriteLinkSeed();
+    int Read(uint8_t* buffer, uint16_t length);
+
+    int IsSerialPort();
+    int GetProviderSubType();
+    void Delay(unsigned ms);
+
+    bool IsOpen() const { return isOpen != 0; }
+    int PortNumber() const { return portNumber; }
+    // The device path the next Open uses.
+    std::string DevicePath() const;
+    const std::string& LineSettingsText() const { return lineSettings; }
+    uint8_t LinkKey() const { return linkKey; }
+    uint8_t LinkSeed() const { return linkSeed; }
+
+protected:
+    std::unique_ptr<SerialDevice> handle;
+    int isOpen = 0;
+    int portNumber = 1;
+    std::string portPath;
+    uint16_t inQueueSize = 512;
+    uint16_t outQueueSize = 512;
+    std::string lineSettings = "9600,N,8,2";
+    int readTimeoutMs = 1000;
+    std::array<uint8_t, kTxBufferSize> txBuffer{};
+    uint8_t linkSeed = 0;
+    uint8_t linkKey = 0;
+};
+
+}  // namespace qr5820

@@ -1,0 +1,151 @@
+#include "platform/serial_device.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace qr5820 {
+namespace {
+
+constexpr int kProviderRs232 = 1;
+
+speed_t SpeedConstant(uint32_t baud) {
+    switch (baud) {
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        case 230400: return B230400;
+        case 460800: return B460800;
+        case 921600: return B921600;
+        default: return B0;
+    }
+}
+
+tcflag_t DataBitsFlag(int bits) {
+    switch (bits) {
+        case 5: return CS5;
+        case 6: return CS6;
+        case 7: return CS7;
+        default: return CS8;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    termios probe{};
+    // A port another program holds must not be shared. TIOCEXCL does not stop a privileged
+    // process, so an advisory lock backs it up; a device that takes no termios is no serial line.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &probe) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SerialDevice>(new SerialDevice(fd));
+}
+
+SerialDevice::~SerialDevice() { Close(); }
+
+bool SerialDevice::Configure(const LineSettings& settings) {
+    const speed_t speed = SpeedConstant(settings.baud);
+    if (speed == B0) return false;
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return false;
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= DataBitsFlag(settings.dataBits) | CLOCAL | CREAD;
+    if (settings.parity != 'N') tio.c_cflag |= PARENB | (settings.parity == 'O' ? PARODD : 0);
+    if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
+    // TCSADRAIN: a command is never sent half at the old speed and half at the new one.
+    return tcsetattr(fd_, TCSADRAIN, &tio) == 0;
+}
+
+bool SerialDevice::SetModemLines() {
+    int dtr = TIOCM_DTR;
+    if (ioctl(fd_, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) return false;
+    return ClearRts();
+}
+
+bool SerialDevice::ClearRts() {
+    int rts = TIOCM_RTS;
+    return ioctl(fd_, TIOCMBIC, &rts) == 0 || errno == ENOTTY || errno == EINVAL;
+}
+
+bool SerialDevice::SetQueueSizes(uint16_t, uint16_t) { return fd_ >= 0; }
+
+bool SerialDevice::PurgeInput() { return tcflush(fd_, TCIFLUSH) == 0; }
+
+bool SerialDevice::WriteAll(const uint8_t* data, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd_, data + done, length - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return false;
+        pollfd pfd{fd_, POLLOUT, 0};
+        const int ready = poll(&pfd, 1, 1000);
+        if (ready <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+    }
+    return true;
+}
+
+size_t SerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd_, buffer + got, length - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN)) break;  // the other end is gone
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd pfd{fd_, POLLIN, 0};
+        const int ready = poll(&pfd, 1, static_cast<int>(std::max<int64_t>(1, left.count())));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error with nothing to read
+    }
+    return got;
+}
+
+int SerialDevice::ProviderSubType() const {
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return -1;
+    serial_struct info{};
+    // A placeholder UART slot answers with type unknown; a pseudo-terminal has no such ioctl and counts.
+    if (ioctl(fd_, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN) return 0;
+    return kProviderRs232;
+}
+
+bool SerialDevice::Close() {
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+}  // namespace qr5820

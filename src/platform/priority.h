@@ -1,0 +1,19 @@
+#pragma once
+// A best-effort raise of the calling thread's scheduling priority for the
+// length of a scope. Failures are ignored: the raise only shortens latency.
+
+namespace qr5820 {
+
+class PriorityBoost {
+public:
+    PriorityBoost();
+    ~PriorityBoost();
+    PriorityBoost(const PriorityBoost&) = delete;
+    PriorityBoost& operator=(const PriorityBoost&) = delete;
+
+private:
+    int savedNice_ = 0;
+    bool raised_ = false;
+};
+
+}  // namespace qr5820

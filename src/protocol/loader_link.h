@@ -1,0 +1,31 @@
+#pragma once
+// LoaderLink: the serial port plus the procedures particular to the radio's flash loader.
+
+#include "link/serial_port.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qr5820 {
+
+// Speed codes of the speed change: 1 = 19200 .. 7 = 921600; any other value means 19200.
+uint32_t BaudForSpeedCode(int speedCode);
+
+// The link seed for a local time: minute + second (0..118).
+uint8_t SeedFromTime(int minute, int second);
+
+class LoaderLink : public SerialPort {
+public:
+    LoaderLink();
+
+    // Finds the loader at a trial speed and brings the link to 19200. 0 on success, 1 on failure.
+    int Connect();
+    // Switches the local line speed; always 0.
+    int SetSpeed(int speedCode);
+    uint8_t NewLinkSeed();
+    uint8_t DeriveLinkKey(const uint8_t* identity);
+    std::string GetLineSettings() const { return lineSettings; }
+    std::string GetLineSettingsTail() const;
+};
+
+}  // namespace qr5820
