@@ -1,0 +1,49 @@
+#include "update/worker_mailbox.h"
+
+namespace qr5820 {
+
+void WorkerMailbox::Send(const WorkerMessage& message) {
+    std::function<void()> wake;
+    std::unique_lock lock(mutex_);
+    const uint64_t ticket = ++sent_;
+    queue_.emplace_back(ticket, message);
+    wake = wakeUp_;
+    queued_.notify_all();
+    if (wake) {
+        lock.unlock();
+        wake();
+        lock.lock();
+    }
+    handled_.wait(lock, [&] { return done_ >= ticket; });
+}
+
+int WorkerMailbox::ProcessPending() {
+    int handled = 0;
+    std::unique_lock lock(mutex_);
+    while (!queue_.empty()) {
+        const auto [ticket, message] = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        handler_(message);
+        lock.lock();
+        done_ = ticket;
+        handled_.notify_all();
+        ++handled;
+    }
+    return handled;
+}
+
+void WorkerMailbox::WaitAndProcess() {
+    {
+        std::unique_lock lock(mutex_);
+        queued_.wait(lock, [&] { return !queue_.empty(); });
+    }
+    ProcessPending();
+}
+
+void WorkerMailbox::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
+}
+
+}  // namespace qr5820

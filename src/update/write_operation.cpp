@@ -1,0 +1,50 @@
+#include "update/write_operation.h"
+
+#include "protocol/primitives.h"
+#include "update/messages.h"
+#include "update/prewrite_steps.h"
+#include "update/updater.h"
+#include "update/write_procedures.h"
+
+namespace qr5820 {
+
+WriteReport OnWrite(Updater& updater) {
+    UpdaterState& state = updater.state;
+    state.fastBootTransfer = 0;
+    state.progressPosition = 0;
+    ResultCode code = ResultNone;
+
+    updater.LockControls();
+    bool result = RunSteps(kPreWriteSteps, updater, code, true);
+    if (result) {
+        const bool updateBoot = state.bootCheck == 1 && state.bootVersionMatches == 0;
+        result = updateBoot ? WriteMainAndBoot(updater, code) : WriteMain(updater, code);
+    }
+
+    WriteOutcome outcome;
+    if (code == ResultCanceled) {
+        // The canceled step has said so already; the loader is told to end.
+        ResultCode ignored = ResultNone;
+        StepSendEnd(updater, ignored);
+        LinkClose(updater.link, nullptr);
+        outcome = WriteOutcome::Canceled;
+    } else if (result) {
+        LinkClose(updater.link, nullptr);
+        updater.ui.ShowMessageBox(kTextWritingCompleted, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+        outcome = WriteOutcome::Completed;
+    } else {
+        if (code == ResultVerifyFailed) {
+            ResultCode ignored = ResultNone;
+            EraseSector11(updater, ignored);
+        }
+        LinkClose(updater.link, nullptr);
+        ShowResultMessage(updater.ui, code);
+        outcome = WriteOutcome::Failed;
+    }
+
+    updater.ui.SetProgressPosition(-1);
+    updater.UnlockControls();
+    return {outcome, code};
+}
+
+}  // namespace qr5820
