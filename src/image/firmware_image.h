@@ -14,6 +14,9 @@ public:
 
     FirmwareImage();  // every byte 0x00 until a loader resets it
 
+    // Sets every byte, through At, in ascending order.
+    void Fill(uint8_t value);
+
     // Bound-checked access; throws std::out_of_range for offset >= kSize.
     uint8_t& At(uint32_t offset);
     const uint8_t& At(uint32_t offset) const;

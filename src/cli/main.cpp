@@ -1,0 +1,27 @@
+// qr5820: the command-line front end of the updater.
+
+#include "cli/image_command.h"
+#include "image/firmware_image.h"
+#include "resources/embedded_firmware.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Firmware updater for the QR-5820 two-way radio", "qr5820"};
+    app.set_version_flag("--version", std::string("qr5820 ") + QR5820_VERSION);
+    app.require_subcommand(1);
+
+    qr5820::ImageCommandOptions imageOptions;
+    CLI::App* imageCommand = qr5820::AddImageCommand(app, imageOptions);
+
+    CLI11_PARSE(app, argc, argv);
+
+    // The one image of this process; every command that needs it gets it by reference.
+    qr5820::FirmwareImage image;
+    if (imageCommand->parsed()) {
+        return qr5820::RunImageCommand(image, qr5820::EmbeddedFirmware(), imageOptions, std::cout, std::cerr);
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Fills the FirmwareImage from S-record text: the program's embedded firmware (scrambled) or a user's file.
+
+#include "image/firmware_image.h"
+#include "image/image_error.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qr5820 {
+
+class ImageLoader {
+public:
+    // Resets every byte of the image to 0xFF. embeddedFirmware is the scrambled S-record text that
+    // the program carries; empty when it carries none.
+    explicit ImageLoader(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware = {});
+    virtual ~ImageLoader() = default;
+
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
+
+    // Reads the file at path (useFile) or the embedded firmware (path ignored) and stores its data
+    // records. 0 when the text was read up to its S7 record, 1 otherwise (see LastError).
+    int Load(const std::string& path, bool useFile);
+
+    // Why the last Load returned 1.
+    const ImageError& LastError() const { return error_; }
+
+    // The 16-bit running-key XOR of the embedded text; its own inverse, so it also scrambles.
+    // A final odd byte is left as it is.
+    static void Descramble(std::span<uint8_t> buffer);
+
+    // One byte from two hexadecimal digits; a non-digit gives 0 in the high place and 0 for the
+    // whole byte in the low place.
+    static uint8_t HexByte(char high, char low);
+
+private:
+    // A byte count of 255 means 256 decoded bytes with the count itself.
+    static constexpr size_t kMaxRecordBytes = 256;
+
+    int ReadSource(const std::string& path, bool useFile);
+    int ParseRecords();
+    ImageFault ReadDataRecord(size_t& decodedCount);
+    int StoreRecord(std::span<const uint8_t> decoded);
+
+    void SkipSeparators();
+    bool SkipToNextRecordLetter();
+    int Fail(ImageFault fault, int systemError = 0);
+
+    FirmwareImage& image_;
+    std::span<const uint8_t> embeddedFirmware_;
+    std::vector<uint8_t> text_;
+    size_t cursor_ = 0;
+    uint32_t line_ = 1;
+    ImageError error_;
+    std::array<uint8_t, kMaxRecordBytes> record_{};
+};
+
+}  // namespace qr5820
