@@ -1,6 +1,9 @@
 // qr5820: the command-line front end of the updater.
 
+#include "cli/exit_status.h"
 #include "cli/image_command.h"
+#include "cli/ports_command.h"
+#include "cli/write_command.h"
 #include "image/firmware_image.h"
 #include "resources/embedded_firmware.h"
 
@@ -15,13 +18,22 @@ int main(int argc, char** argv) {
 
     qr5820::ImageCommandOptions imageOptions;
     CLI::App* imageCommand = qr5820::AddImageCommand(app, imageOptions);
+    CLI::App* portsCommand = qr5820::AddPortsCommand(app);
+    qr5820::WriteCommandOptions writeOptions;
+    CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with status 0; every bad command line gives 2.
+        return app.exit(e) == 0 ? 0 : qr5820::kExitUsage;
+    }
 
     // The one image of this process; every command that needs it gets it by reference.
     qr5820::FirmwareImage image;
-    if (imageCommand->parsed()) {
+    if (imageCommand->parsed())
         return qr5820::RunImageCommand(image, qr5820::EmbeddedFirmware(), imageOptions, std::cout, std::cerr);
-    }
-    return 0;
+    if (portsCommand->parsed()) return qr5820::RunPortsCommand();
+    if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions);
+    return qr5820::kExitUsage;
 }

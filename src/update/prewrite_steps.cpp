@@ -63,11 +63,6 @@ const char* FirmwareTypeText(uint8_t typeLetter) {
     return nullptr;
 }
 
-std::string FixedText(const uint8_t* bytes, size_t size) {
-    const uint8_t* end = std::find(bytes, bytes + size, 0);
-    return std::string(bytes, end);
-}
-
 bool StepOpenPort(Updater& updater, ResultCode& code) { return LinkOpen(updater.link, &code) == 1; }
 
 void EnterLoaderWorker(WorkerTask& task) {
@@ -132,12 +127,14 @@ bool StepConfirmVersion(Updater& updater, ResultCode& code) {
     info.fill(0xFF);
     if (!ReadFirmwareInfo(updater.link, info.data(), &code)) return false;
 
-    const std::string newVersion = FixedText(updater.state.mainVersion.data(), updater.state.mainVersion.size());
+    const std::string newVersion = VersionText(updater.state.mainVersion);
+    Version radioVersion;
+    std::copy_n(info.begin(), radioVersion.size(), radioVersion.begin());
     const std::string text =
         info[0] == 0xFF
             ? Format("%s\n%s -> Ver. %s\n%s", " Please confirm the version change: ", "No Data", newVersion,
                      "Do you want to continue?")
-            : Format("%s\n Ver. %s -> Ver. %s\n%s", " Please confirm the version change: ", FixedText(info.data(), 8),
+            : Format("%s\n Ver. %s -> Ver. %s\n%s", " Please confirm the version change: ", VersionText(radioVersion),
                      newVersion, "Do you want to continue?");
     return Confirm(updater, code, text, kTitleVersionChange);
 }

@@ -5,7 +5,6 @@
 #include "update/updater_state.h"
 
 #include <array>
-#include <string>
 
 namespace qr5820 {
 
@@ -39,8 +38,5 @@ inline constexpr std::array<uint8_t, 16> kExpectedModelRecord = {
 
 // The firmware type text for a type letter ("NXDN", "DMR", "COMMON"), or nothing for another byte.
 const char* FirmwareTypeText(uint8_t typeLetter);
-
-// Up to the first zero byte, at most `size` characters.
-std::string FixedText(const uint8_t* bytes, size_t size);
 
 }  // namespace qr5820

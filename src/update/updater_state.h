@@ -3,16 +3,13 @@
 // running Write. A plain record owned by the front end and handed to the steps.
 
 #include "image/image_block.h"
+#include "image/signature.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace qr5820 {
-
-using VersionBytes = std::array<uint8_t, 8>;
-
-constexpr VersionBytes kUnreadVersion = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 constexpr int kSpeedChoiceNormal = 0;
 constexpr int kSpeedChoiceHigh = 1;
@@ -28,8 +25,8 @@ struct UpdaterState {
     uint8_t bootCheck = 0;
 
     // The image of the last preparation; both lists empty when it failed.
-    VersionBytes mainVersion = kUnreadVersion;
-    VersionBytes bootVersion = kUnreadVersion;
+    Version mainVersion = kUnreadVersion;
+    Version bootVersion = kUnreadVersion;
     uint16_t mainChecksum = 0;
     BlockList mainBlocks;
     BlockList bootBlocks;

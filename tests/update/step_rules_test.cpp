@@ -97,16 +97,12 @@ TEST_F(DriverFixture, ModelCheckComparesAllSixteenBytes) {
     }
 }
 
-TEST(VersionTexts, TypeLettersAndFixedTexts) {
+TEST(VersionTexts, TypeLettersNameTheirFirmwareType) {
     EXPECT_STREQ(FirmwareTypeText('N'), "NXDN");
     EXPECT_STREQ(FirmwareTypeText('D'), "DMR");
     EXPECT_STREQ(FirmwareTypeText('V'), "COMMON");
     EXPECT_EQ(FirmwareTypeText('n'), nullptr);
     EXPECT_EQ(FirmwareTypeText(0xFF), nullptr);
-    const uint8_t full[8] = {'V', '1', '.', '0', '0', '.', '0', '0'};
-    const uint8_t shortText[8] = {'V', '2', 0, 'x', 'x', 'x', 'x', 'x'};
-    EXPECT_EQ(FixedText(full, 8), "V1.00.00");
-    EXPECT_EQ(FixedText(shortText, 8), "V2");
 }
 
 void CountingWorker(WorkerTask& task) {
