@@ -1,10 +1,7 @@
 #include "support/virtual_radio_process.h"
 
-#include <atomic>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,25 +66,6 @@ int VirtualRadioProcess::Stop() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return -1;
-}
-
-std::string VirtualRadioProcess::TempPath(const std::string& name) {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path() / ("qr5820-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / (std::to_string(counter++) + "-" + name)).string();
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace qr5820::test

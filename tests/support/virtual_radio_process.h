@@ -21,17 +21,9 @@ public:
     // SIGTERM and a bounded wait; returns the exit status, or -1 when it had to be killed.
     int Stop();
 
-    // A fresh scratch file name in the test's temporary folder.
-    static std::string TempPath(const std::string& name);
-
 private:
     int pid_ = -1;
     std::string devicePath_;
 };
-
-// The transcript's lines, as written so far.
-std::vector<std::string> ReadLines(const std::string& path);
-// The whole file as bytes.
-std::vector<unsigned char> ReadBytes(const std::string& path);
 
 }  // namespace qr5820::test

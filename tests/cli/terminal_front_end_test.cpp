@@ -1,0 +1,104 @@
+#include "cli/terminal_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qr5820 {
+namespace {
+
+// A FILE* holding `text`, for answers typed on the terminal.
+std::FILE* Input(const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    std::fputs(text.c_str(), f);
+    std::rewind(f);
+    return f;
+}
+
+std::string Contents(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+    return text;
+}
+
+TEST(TerminalQuestions, AnswersFollowThePolicyAndNeverAssumeOk) {
+    const struct {
+        const char* name;
+        QuestionPolicy policy;
+        const char* typed;
+        BoxAnswer answer;
+    } cases[] = {
+        {"--yes", QuestionPolicy::AnswerOk, "", BoxAnswer::Ok},
+        {"no terminal", QuestionPolicy::AnswerCancel, "ok\n", BoxAnswer::Cancel},
+        {"typed ok", QuestionPolicy::Ask, "ok\n", BoxAnswer::Ok},
+        {"typed OK in capitals", QuestionPolicy::Ask, "OK\n", BoxAnswer::Ok},
+        {"typed yes", QuestionPolicy::Ask, "yes\n", BoxAnswer::Ok},
+        {"typed cancel", QuestionPolicy::Ask, "cancel\n", BoxAnswer::Cancel},
+        {"typed something else", QuestionPolicy::Ask, "maybe\n", BoxAnswer::Cancel},
+        {"end of input", QuestionPolicy::Ask, "", BoxAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        std::FILE* in = Input(c.typed);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        TerminalFrontEnd ui(c.policy, in, out, err, false);
+        EXPECT_EQ(ui.ShowMessageBox("Do it?", "Trelmar Updater", BoxIcon::Warning, BoxButtons::OkCancel), c.answer)
+            << c.name;
+        EXPECT_NE(Contents(out).find("Trelmar Updater\nDo it?\n"), std::string::npos) << c.name;
+        std::fclose(in);
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+TEST(TerminalBoxes, ErrorsGoToStderrWithTitleAndText) {
+    std::FILE* in = Input("");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    TerminalFrontEnd ui(QuestionPolicy::AnswerCancel, in, out, err, false);
+    ui.ShowMessageBox("The COM port cannot be opened.", "Error", BoxIcon::Error, BoxButtons::Ok);
+    ui.ShowMessageBox("The firmware file selected is not valid for this model.", "Error", BoxIcon::None, BoxButtons::Ok);
+    ui.ShowMessageBox("Writing completed.", "Updater for QR-5820", BoxIcon::Information, BoxButtons::Ok);
+    EXPECT_EQ(Contents(err),
+              "\nError\nThe COM port cannot be opened.\n\nError\nThe firmware file selected is not valid for this model.\n");
+    EXPECT_EQ(Contents(out), "\nUpdater for QR-5820\nWriting completed.\n");
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(PlainProgress, OneLinePerTenthAndNothingAfterTheBarIsEmptied) {
+    std::FILE* err = std::tmpfile();
+    ProgressDisplay progress(err, false);
+    progress.SetRange(7936);
+    for (int position = 0; position <= 7936; ++position) progress.SetPosition(position);
+    progress.SetPosition(-1);
+    const std::string text = Contents(err);
+    std::fclose(err);
+    EXPECT_EQ(text.find("Progress:   0% (0 of 7936 blocks)\n"), 0u) << text;
+    EXPECT_NE(text.find("Progress:  50% (3968 of 7936 blocks)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Progress: 100% (7936 of 7936 blocks)\n"), std::string::npos) << text;
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 11u) << text;
+}
+
+TEST(LiveProgress, RedrawsOneLineAndEndsIt) {
+    std::FILE* err = std::tmpfile();
+    ProgressDisplay progress(err, true);
+    progress.SetRange(10);
+    for (int position = 0; position <= 10; ++position) progress.SetPosition(position);
+    progress.SetPosition(-1);
+    const std::string text = Contents(err);
+    std::fclose(err);
+    EXPECT_NE(text.find("10/10 blocks 100%"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+    size_t redraws = 0;
+    for (char c : text) redraws += c == '\r';
+    EXPECT_EQ(redraws, 11u);
+}
+
+}  // namespace
+}  // namespace qr5820
