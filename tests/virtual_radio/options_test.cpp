@@ -1,0 +1,192 @@
+#include "virtual-radio/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qr5820::virtual_radio {
+namespace {
+
+struct Parsed {
+    ParseOutcome outcome;
+    RadioOptions options;
+    std::string out;
+    std::string err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "qr5820-virtual-radio");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    Parsed parsed{};
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.outcome = ParseOptions(static_cast<int>(argv.size()), argv.data(), parsed.options, out, err);
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+// The text followed by `pad` up to 16 bytes.
+Record16 Padded(const std::string& text, std::uint8_t pad) {
+    Record16 record;
+    record.fill(pad);
+    for (std::size_t i = 0; i < text.size(); ++i) record[i] = static_cast<std::uint8_t>(text[i]);
+    return record;
+}
+
+TEST(Options, DefaultsDescribeAnIdleRadioOfTheRightModel) {
+    const Parsed parsed = Parse({});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.err;
+    const RadioOptions& o = parsed.options;
+    EXPECT_EQ(o.entryBaud, 38400u);
+    EXPECT_EQ(o.modelRecord, Padded("PZV7731A", 0xFF));
+    EXPECT_EQ(o.bootVersion, Padded("B1.00.00", 0xFF));
+    EXPECT_EQ(o.firmwareInfo, Padded("V0.99.00", 0x00));
+    EXPECT_FALSE(o.realtime);
+    EXPECT_FALSE(o.once);
+    EXPECT_TRUE(o.dumpPath.empty());
+    EXPECT_TRUE(o.flashInPath.empty());
+    EXPECT_TRUE(o.transcriptPath.empty());
+    EXPECT_FALSE(o.faults.Has(Fault::kNoSyn));
+    EXPECT_FALSE(o.faults.Has(Fault::kBlockNak, 0));
+}
+
+TEST(Options, EveryOptionReachesItsField) {
+    const Parsed parsed = Parse({"--entry-baud", "4800", "--model", "PZV7731B", "--boot-version", "B2.01",
+                                 "--fw-info", "N1.02.03", "--realtime", "--dump", "d.bin", "--flash-in", "f.bin",
+                                 "--transcript", "t.txt", "--once", "--fault", "verify-nak", "--fault",
+                                 "block-nak=7", "--fault", "block-nak=9"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.err;
+    const RadioOptions& o = parsed.options;
+    EXPECT_EQ(o.entryBaud, 4800u);
+    EXPECT_EQ(o.modelRecord, Padded("PZV7731B", 0xFF));
+    EXPECT_EQ(o.bootVersion, Padded("B2.01", 0xFF));
+    EXPECT_EQ(o.firmwareInfo, Padded("N1.02.03", 0x00));
+    EXPECT_TRUE(o.realtime);
+    EXPECT_TRUE(o.once);
+    EXPECT_EQ(o.dumpPath, "d.bin");
+    EXPECT_EQ(o.flashInPath, "f.bin");
+    EXPECT_EQ(o.transcriptPath, "t.txt");
+    EXPECT_TRUE(o.faults.Has(Fault::kVerifyNak));
+    EXPECT_TRUE(o.faults.Has(Fault::kBlockNak, 7));
+    EXPECT_TRUE(o.faults.Has(Fault::kBlockNak, 9));
+    EXPECT_FALSE(o.faults.Has(Fault::kBlockNak, 8));
+}
+
+TEST(Options, RecordsArePaddedToSixteenBytes) {
+    struct Row {
+        std::vector<std::string> args;
+        Record16 RadioOptions::*field;
+        Record16 expected;
+    };
+    const Row rows[] = {
+        {{"--model", ""}, &RadioOptions::modelRecord, Padded("", 0xFF)},
+        {{"--model", "ABCDEFGHIJKLMNOP"}, &RadioOptions::modelRecord, Padded("ABCDEFGHIJKLMNOP", 0xFF)},
+        {{"--boot-version", "B9"}, &RadioOptions::bootVersion, Padded("B9", 0xFF)},
+        {{"--fw-info", "D2.00.00"}, &RadioOptions::firmwareInfo, Padded("D2.00.00", 0x00)},
+        {{"--fw-info", "none"}, &RadioOptions::firmwareInfo, Padded("", 0xFF)},
+    };
+    for (const Row& row : rows) {
+        const Parsed parsed = Parse(row.args);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << row.args[0] << " " << row.args[1] << ": " << parsed.err;
+        EXPECT_EQ(parsed.options.*row.field, row.expected) << row.args[0] << " " << row.args[1];
+    }
+}
+
+struct RejectedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // part of what the user reads on stderr
+};
+
+class RejectedOptions : public ::testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedOptions, AreReportedAsErrors) {
+    const RejectedCase& c = GetParam();
+    const Parsed parsed = Parse(c.args);
+    EXPECT_EQ(parsed.outcome, ParseOutcome::kError);
+    EXPECT_NE(parsed.err.find(c.message), std::string::npos) << parsed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RejectedOptions,
+    ::testing::Values(
+        RejectedCase{"UnknownFault", {"--fault", "bogus"}, "unknown fault name 'bogus'"},
+        RejectedCase{"FaultWithoutItsIndex", {"--fault", "block-nak"}, "needs a decimal INDEX"},
+        RejectedCase{"FaultWithAnEmptyIndex", {"--fault", "block-silent="}, "needs a decimal INDEX"},
+        RejectedCase{"FaultWithANegativeIndex", {"--fault", "hangup-at-block=-1"}, "needs a decimal INDEX"},
+        RejectedCase{"FaultWithTrailingText", {"--fault", "garble-at-block=3x"}, "needs a decimal INDEX"},
+        RejectedCase{"FaultIndexTooLarge", {"--fault", "block-nak=4294967296"}, "needs a decimal INDEX"},
+        RejectedCase{"SectorPastTheLast", {"--fault", "erase-nak=12"}, "sectors are 0 to 11"},
+        RejectedCase{"ArgumentOnAPlainFault", {"--fault", "verify-nak=1"}, "takes no argument"},
+        RejectedCase{"FaultNameWithAnotherCase", {"--fault", "No-Syn"}, "unknown fault name"},
+        RejectedCase{"FaultWithoutAName", {"--fault"}, "--fault"},
+        RejectedCase{"EntryBaudNotALineSpeed", {"--entry-baud", "12345"}, "12345"},
+        RejectedCase{"EntryBaudNotANumber", {"--entry-baud", "fast"}, "--entry-baud"},
+        RejectedCase{"ModelLongerThan16", {"--model", "ABCDEFGHIJKLMNOPQ"}, "--model: at most 16"},
+        RejectedCase{"FirmwareInfoLongerThan16", {"--fw-info", "V0.99.00-01234567"}, "--fw-info: at most 16"},
+        RejectedCase{"UnknownOption", {"--speed", "3"}, "--speed"},
+        RejectedCase{"TwoValuesForOneFault", {"--fault", "no-syn", "end-nak"}, "end-nak"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Options, HelpListsTheOptionsAndEveryFaultName) {
+    const Parsed parsed = Parse({"--help"});
+    EXPECT_EQ(parsed.outcome, ParseOutcome::kHelpShown);
+    for (const char* text : {"--entry-baud", "--transcript", "--fault", "no-entry-ack", "erase-nak=SECTOR",
+                             "hangup-at-block=INDEX", "end-nak"}) {
+        EXPECT_NE(parsed.out.find(text), std::string::npos) << text;
+    }
+}
+
+struct FaultCase {
+    const char* text;
+    Fault fault;
+    std::uint32_t argument;
+};
+
+class AcceptedFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(AcceptedFaults, ActOnlyWhereTheyWereAimed) {
+    const FaultCase& c = GetParam();
+    FaultSet faults;
+    std::string error;
+    ASSERT_TRUE(faults.Add(c.text, error)) << error;
+    EXPECT_TRUE(faults.Has(c.fault, c.argument));
+    EXPECT_FALSE(faults.Has(c.fault, c.argument + 1));
+    const Fault other = c.fault == Fault::kNoSyn ? Fault::kEndNak : Fault::kNoSyn;
+    EXPECT_FALSE(faults.Has(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AcceptedFaults,
+    ::testing::Values(FaultCase{"no-syn", Fault::kNoSyn, 0},
+                      FaultCase{"no-entry-ack", Fault::kNoEntryAck, 0},
+                      FaultCase{"identity-no-ack", Fault::kIdentityNoAck, 0},
+                      FaultCase{"wrong-model", Fault::kWrongModel, 0},
+                      FaultCase{"boot-silent", Fault::kBootSilent, 0},
+                      FaultCase{"fwinfo-silent", Fault::kFwInfoSilent, 0},
+                      FaultCase{"speed-nak", Fault::kSpeedNak, 0},
+                      FaultCase{"speed-no-confirm", Fault::kSpeedNoConfirm, 0},
+                      FaultCase{"speed-one-confirm", Fault::kSpeedOneConfirm, 0},
+                      FaultCase{"erase-nak=11", Fault::kEraseNak, 11},
+                      FaultCase{"erase-nak=0", Fault::kEraseNak, 0},
+                      FaultCase{"block-nak=0", Fault::kBlockNak, 0},
+                      FaultCase{"block-silent=7935", Fault::kBlockSilent, 7935},
+                      FaultCase{"hangup-at-block=12", Fault::kHangupAtBlock, 12},
+                      FaultCase{"garble-at-block=3", Fault::kGarbleAtBlock, 3},
+                      FaultCase{"verify-nak", Fault::kVerifyNak, 0},
+                      FaultCase{"finish-nak", Fault::kFinishNak, 0},
+                      FaultCase{"end-nak", Fault::kEndNak, 0}),
+    [](const auto& info) {
+        std::string name = info.param.text;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+}  // namespace
+}  // namespace qr5820::virtual_radio

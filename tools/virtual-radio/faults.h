@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace qr5820::virtual_radio {
+
+// Misbehaviours the radio can be told to show, so that the updater's error paths can be driven.
+enum class Fault {
+    kNoSyn,            // never answers the entry command
+    kNoEntryAck,       // SYN, but no ACK at 19200
+    kIdentityNoAck,    // identity record and seed, but no answer to the 0x06 after them
+    kWrongModel,       // model record byte 7 changed
+    kBootSilent,       // no answer to 0x40
+    kFwInfoSilent,     // no answer to 0x50
+    kSpeedNak,         // 0x15 to 0x0B, no switch
+    kSpeedNoConfirm,   // switches, answers neither confirmation
+    kSpeedOneConfirm,  // answers the first confirmation only
+    kEraseNak,         // 0x15 for the erase of sector ARG
+    kBlockNak,         // 0x15 for block ARG
+    kBlockSilent,      // no answer for block ARG
+    kHangupAtBlock,    // at block ARG the radio closes the line and exits
+    kGarbleAtBlock,    // block ARG answered with 0x07
+    kVerifyNak,        // 0x15 to 0xF3 whatever the sum
+    kFinishNak,        // 0x15 to 0x5B
+    kEndNak,           // 0x15 to 0x45 (the session still ends)
+};
+
+// The faults chosen on the command line.
+class FaultSet {
+public:
+    // Adds "NAME" or "NAME=ARG"; on an unknown name or a bad argument returns false with a message.
+    bool Add(std::string_view text, std::string& error);
+
+    // For faults without an argument.
+    bool Has(Fault fault) const;
+
+    // For faults that name a sector or a block index.
+    bool Has(Fault fault, std::uint32_t argument) const;
+
+private:
+    std::set<std::pair<Fault, std::uint32_t>> active_;
+};
+
+// The fault names with their argument, one a line, for the help text.
+std::string FaultNamesHelp();
+
+}  // namespace qr5820::virtual_radio

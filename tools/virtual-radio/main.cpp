@@ -1,0 +1,57 @@
+// qr5820-virtual-radio: the radio's flash loader on a pseudo-terminal, for tests, the demo and anyone without a
+// radio at hand.
+#include "virtual-radio/flash.h"
+#include "virtual-radio/options.h"
+#include "virtual-radio/pty_line.h"
+#include "virtual-radio/stop_signal.h"
+#include "virtual-radio/transcript.h"
+#include "virtual-radio/virtual_radio.h"
+
+#include <signal.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Fail(int status, const std::string& message) {
+    std::cerr << "qr5820-virtual-radio: " << message << "\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qr5820::virtual_radio;
+    Transcript transcript;  // its clock is the program's clock
+
+    RadioOptions options;
+    switch (ParseOptions(argc, argv, options, std::cout, std::cerr)) {
+        case ParseOutcome::kRun: break;
+        case ParseOutcome::kHelpShown: return kExitOk;
+        case ParseOutcome::kError: return kExitUsage;
+    }
+
+    std::string error;
+    Flash flash;
+    if (!options.flashInPath.empty() && !flash.Load(options.flashInPath, error)) return Fail(kExitUsage, error);
+    if (!options.transcriptPath.empty() && !transcript.Open(options.transcriptPath, error)) {
+        return Fail(kExitUsage, error);
+    }
+
+    StopSignal stop;
+    if (!stop.Ready()) return Fail(kExitFailure, "cannot set up the signal pipe");
+    signal(SIGPIPE, SIG_IGN);  // a reader that went away must not kill the radio
+    const std::unique_ptr<PtyLine> line = PtyLine::Create(stop, error);
+    if (!line) return Fail(kExitFailure, error);
+    std::cout << line->DevicePath() << std::endl;
+
+    VirtualRadio radio(options, *line, stop, transcript, flash);
+    radio.Serve();
+    return radio.SaveDump() ? kExitOk : kExitFailure;
+}

@@ -1,0 +1,122 @@
+#include "virtual-radio/options.h"
+
+#include "virtual-radio/line_speeds.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace qr5820::virtual_radio {
+namespace {
+
+constexpr const char* kProgramName = "qr5820-virtual-radio";
+constexpr const char* kDefaultModel = "PZV7731A";
+constexpr const char* kDefaultBootVersion = "B1.00.00";
+constexpr const char* kDefaultFirmwareInfo = "V0.99.00";
+constexpr const char* kNoFirmware = "none";
+constexpr std::uint8_t kModelPad = 0xFF;
+constexpr std::uint8_t kBootVersionPad = 0xFF;
+constexpr std::uint8_t kFirmwareInfoPad = 0x00;
+constexpr std::uint8_t kNoFirmwarePad = 0xFF;  // a radio without firmware answers 16 x 0xFF
+
+// The text, then `pad` up to 16 bytes; nothing when the text does not fit.
+std::optional<Record16> PaddedRecord(const std::string& text, std::uint8_t pad) {
+    if (text.size() > Record16{}.size()) return std::nullopt;
+    Record16 record;
+    record.fill(pad);
+    std::copy(text.begin(), text.end(), record.begin());
+    return record;
+}
+
+struct RawOptions {
+    unsigned entryBaud = 38400;
+    std::string model = kDefaultModel;
+    std::string bootVersion = kDefaultBootVersion;
+    std::string firmwareInfo = kDefaultFirmwareInfo;
+    std::vector<std::string> faults;
+};
+
+// Turns the parsed texts into records and faults; false with a message on the first bad value.
+bool Convert(const RawOptions& raw, RadioOptions& options, std::string& error) {
+    if (!IsKnownBaud(raw.entryBaud)) {
+        error = "--entry-baud: " + std::to_string(raw.entryBaud) + " is not a baud rate of the radio's line";
+        return false;
+    }
+    options.entryBaud = raw.entryBaud;
+
+    const auto model = PaddedRecord(raw.model, kModelPad);
+    const auto boot = PaddedRecord(raw.bootVersion, kBootVersionPad);
+    const auto info = raw.firmwareInfo == kNoFirmware ? PaddedRecord("", kNoFirmwarePad)
+                                                       : PaddedRecord(raw.firmwareInfo, kFirmwareInfoPad);
+    if (!model || !boot || !info) {
+        error = std::string(!model ? "--model" : !boot ? "--boot-version" : "--fw-info") +
+                ": at most 16 characters";
+        return false;
+    }
+    options.modelRecord = *model;
+    options.bootVersion = *boot;
+    options.firmwareInfo = *info;
+
+    for (const std::string& fault : raw.faults) {
+        std::string faultError;
+        if (!options.faults.Add(fault, faultError)) {
+            error = "--fault " + fault + ": " + faultError;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& options, std::ostream& out,
+                          std::ostream& err) {
+    CLI::App app{"Emulates the QR-5820 radio's flash loader on a pseudo-terminal. Prints the terminal's device "
+                 "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT.",
+                 kProgramName};
+    app.footer("Fault names:\n" + FaultNamesHelp());
+
+    RawOptions raw;
+    app.add_option("--entry-baud", raw.entryBaud, "Baud rate at which the entry command is answered")
+        ->capture_default_str()
+        ->type_name("BAUD");
+    app.add_option("--model", raw.model, "Identity bytes 0..15, padded with 0xFF")->capture_default_str();
+    app.add_option("--boot-version", raw.bootVersion, "Answer to the boot version command, padded with 0xFF")
+        ->capture_default_str();
+    app.add_option("--fw-info", raw.firmwareInfo,
+                   "Firmware information: type letter and version, padded with 0x00; 'none' for 16 x 0xFF")
+        ->capture_default_str();
+    app.add_flag("--realtime", options.realtime, "Spend 11/baud seconds per byte and a sector's time per erase");
+    app.add_option("--dump", options.dumpPath, "Write the 1 MiB flash here after each session and at exit")
+        ->type_name("FILE");
+    app.add_option("--flash-in", options.flashInPath, "Start from this raw flash image (the rest erased)")
+        ->type_name("FILE");
+    app.add_option("--transcript", options.transcriptPath, "Write one line per exchange here")
+        ->type_name("FILE");
+    app.add_flag("--once", options.once, "Exit after the first session that began");
+    app.add_option("--fault", raw.faults, "Misbehave as named (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("NAME[=ARG]");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        app.exit(help, out, err);
+        return ParseOutcome::kHelpShown;
+    } catch (const CLI::ParseError& failure) {
+        app.exit(failure, out, err);
+        return ParseOutcome::kError;
+    }
+
+    std::string error;
+    if (!Convert(raw, options, error)) {
+        err << kProgramName << ": " << error << "\n";
+        return ParseOutcome::kError;
+    }
+    return ParseOutcome::kRun;
+}
+
+}  // namespace qr5820::virtual_radio

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "virtual-radio/faults.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace qr5820::virtual_radio {
+
+using Record16 = std::array<std::uint8_t, 16>;
+
+// Everything the command line chooses.
+struct RadioOptions {
+    unsigned entryBaud = 38400;
+    Record16 modelRecord{};   // identity bytes 0..15
+    Record16 bootVersion{};   // answer to 0x40
+    Record16 firmwareInfo{};  // answer to 0x50
+    bool realtime = false;
+    std::string dumpPath;
+    std::string flashInPath;
+    std::string transcriptPath;
+    bool once = false;
+    FaultSet faults;
+};
+
+enum class ParseOutcome { kRun, kHelpShown, kError };
+
+// Fills `options` from the command line. The help text goes to `out`, errors to `err`.
+ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& options, std::ostream& out,
+                          std::ostream& err);
+
+}  // namespace qr5820::virtual_radio

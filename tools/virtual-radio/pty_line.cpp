@@ -1,0 +1,142 @@
+#include "virtual-radio/pty_line.h"
+
+#include "virtual-radio/line_speeds.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace qr5820::virtual_radio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kOpenCheckInterval = 10ms;  // POLLHUP stays set while closed, so it is sampled, not awaited
+constexpr auto kWriteStallLimit = 1s;
+
+int MillisecondsUntil(const Deadline& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+int DataBits(tcflag_t cflag) {
+    switch (cflag & CSIZE) {
+        case CS5: return 5;
+        case CS6: return 6;
+        case CS7: return 7;
+        default: return 8;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<PtyLine> PtyLine::Create(const StopSignal& stop, std::string& error) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0) {
+        error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::array<char, 128> name{};
+    if (fcntl(master, F_SETFD, FD_CLOEXEC) != 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name.data(), name.size()) != 0) {
+        error = std::string("cannot set up the pseudo-terminal: ") + std::strerror(errno);
+        close(master);
+        return nullptr;
+    }
+    // Until its first open the other end reports no hang-up; opening and closing it once makes the first open
+    // by a program look like every later one.
+    const int other = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (other >= 0) close(other);
+    return std::unique_ptr<PtyLine>(new PtyLine(master, name.data(), stop));
+}
+
+PtyLine::PtyLine(int master, std::string devicePath, const StopSignal& stop)
+    : master_(master), devicePath_(std::move(devicePath)), stop_(stop) {}
+
+PtyLine::~PtyLine() { Close(); }
+
+const std::string& PtyLine::DevicePath() const { return devicePath_; }
+
+PcLineSettings PtyLine::SamplePcLine() const {
+    termios settings{};
+    if (master_ < 0 || tcgetattr(master_, &settings) != 0) return {};
+    const tcflag_t cflag = settings.c_cflag;
+    const char parity = (cflag & PARENB) == 0 ? 'N' : (cflag & PARODD) != 0 ? 'O' : 'E';
+    const int stopBits = (cflag & CSTOPB) != 0 ? 2 : 1;
+    const int dataBits = DataBits(cflag);
+    return PcLineSettings{
+        BaudFromTermiosSpeed(cfgetospeed(&settings)),
+        dataBits == 8 && parity == 'N' && stopBits == 2,
+        std::to_string(dataBits) + parity + std::to_string(stopBits),
+    };
+}
+
+PtyLine::ReadStatus PtyLine::Read(std::span<std::uint8_t> buffer, std::size_t& count, Deadline deadline) {
+    count = 0;
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, MillisecondsUntil(deadline));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return ReadStatus::kHangUp;
+        }
+        if (fds[1].revents != 0) return ReadStatus::kStopped;
+        if (ready == 0) return ReadStatus::kTimeout;
+        if ((fds[0].revents & POLLIN) != 0) {
+            const ssize_t got = read(master_, buffer.data(), buffer.size());
+            if (got > 0) {
+                count = static_cast<std::size_t>(got);
+                return ReadStatus::kData;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            return ReadStatus::kHangUp;  // EIO: the other end closed the port
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return ReadStatus::kHangUp;
+    }
+}
+
+bool PtyLine::Write(std::span<const std::uint8_t> bytes) {
+    const auto giveUp = std::chrono::steady_clock::now() + kWriteStallLimit;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(master_, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd fd{master_, POLLOUT, 0};
+            if (poll(&fd, 1, MillisecondsUntil(giveUp)) <= 0) return false;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool PtyLine::WaitUntilOpened() {
+    std::array<std::uint8_t, 256> stale;
+    for (;;) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, 0) < 0 && errno != EINTR) return false;
+        if ((fd.revents & POLLHUP) == 0) return !stop_.Requested();
+        if ((fd.revents & POLLIN) != 0 && read(master_, stale.data(), stale.size()) > 0) continue;
+        if (!stop_.SleepFor(kOpenCheckInterval)) return false;
+    }
+}
+
+void PtyLine::Close() {
+    if (master_ < 0) return;
+    close(master_);
+    master_ = -1;
+}
+
+}  // namespace qr5820::virtual_radio

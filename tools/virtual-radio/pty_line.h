@@ -1,0 +1,63 @@
+#pragma once
+
+#include "virtual-radio/stop_signal.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace qr5820::virtual_radio {
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;  // nothing: no time limit
+
+// The line settings that the program on the other end has set.
+struct PcLineSettings {
+    unsigned baud = 0;          // 0 when the speed is none the radio knows
+    bool eightNoneTwo = false;  // 8 data bits, no parity, 2 stop bits
+    std::string framing;        // as "8N1", for the transcript
+};
+
+// The master side of a pseudo-terminal: the radio's end of the serial cable. The radio never holds the other
+// end open, so the program on it opening and closing the port shows here as hang-up and its end.
+class PtyLine {
+public:
+    enum class ReadStatus { kData, kTimeout, kHangUp, kStopped };
+
+    // A new pseudo-terminal; nullptr with a message when the system refuses one.
+    static std::unique_ptr<PtyLine> Create(const StopSignal& stop, std::string& error);
+
+    ~PtyLine();
+    PtyLine(const PtyLine&) = delete;
+    PtyLine& operator=(const PtyLine&) = delete;
+
+    // The path that the other program opens, e.g. /dev/pts/3.
+    const std::string& DevicePath() const;
+
+    // The other end's current termios, as seen through the master.
+    PcLineSettings SamplePcLine() const;
+
+    // Reads what has arrived, at least one byte, into `buffer`; waits until `deadline`, a hang-up or a stop.
+    ReadStatus Read(std::span<std::uint8_t> buffer, std::size_t& count, Deadline deadline);
+
+    // Writes every byte; false when the line is gone or stays full for a second.
+    bool Write(std::span<const std::uint8_t> bytes);
+
+    // Waits until the other end is open, dropping what a closed port left behind; false when stopped.
+    bool WaitUntilOpened();
+
+    // Hangs up for good: the other program's reads and writes fail from now on.
+    void Close();
+
+private:
+    PtyLine(int master, std::string devicePath, const StopSignal& stop);
+
+    int master_;
+    std::string devicePath_;
+    const StopSignal& stop_;
+};
+
+}  // namespace qr5820::virtual_radio

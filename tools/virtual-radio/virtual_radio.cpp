@@ -1,0 +1,42 @@
+#include "virtual-radio/virtual_radio.h"
+
+#include "virtual-radio/loader_session.h"
+#include "virtual-radio/radio_uart.h"
+
+#include <iostream>
+
+namespace qr5820::virtual_radio {
+
+VirtualRadio::VirtualRadio(const RadioOptions& options, PtyLine& line, const StopSignal& stop,
+                           Transcript& transcript, Flash& flash)
+    : options_(options), line_(line), stop_(stop), transcript_(transcript), flash_(flash) {}
+
+void VirtualRadio::Serve() {
+    using Outcome = LoaderSession::Outcome;
+    RadioUart uart(line_, stop_, transcript_, options_.realtime);
+    for (;;) {
+        if (!line_.WaitUntilOpened()) return;
+        transcript_.Log(transcript_.Now(), "port-opened", "", "none");
+        Outcome outcome = Outcome::kEnded;
+        while (outcome == Outcome::kEnded) {
+            uart.Reset(options_.entryBaud);
+            LoaderSession session(uart, flash_, options_, transcript_);
+            outcome = session.Run();
+            if (outcome == Outcome::kHungUp) line_.Close();
+            if (session.Began()) SaveDump();
+            if (outcome == Outcome::kHungUp || outcome == Outcome::kStopped) return;
+            if (options_.once && session.Began()) return;
+        }
+        transcript_.Log(transcript_.Now(), "port-closed", "", "none");
+    }
+}
+
+bool VirtualRadio::SaveDump() const {
+    if (options_.dumpPath.empty()) return true;
+    std::string error;
+    if (flash_.Save(options_.dumpPath, error)) return true;
+    std::cerr << "qr5820-virtual-radio: " << error << "\n";
+    return false;
+}
+
+}  // namespace qr5820::virtual_radio
