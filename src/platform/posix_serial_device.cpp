@@ -70,7 +70,8 @@ bool SerialDevice::Configure(const LineSettings& settings) {
     if (settings.parity != 'N') tio.c_cflag |= PARENB | (settings.parity == 'O' ? PARODD : 0);
     if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1: an empty non-blocking read says EAGAIN instead of a zero that looks like end of file.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
     // TCSADRAIN: a command is never sent half at the old speed and half at the new one.
@@ -114,20 +115,19 @@ size_t SerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono::mill
     const auto deadline = Clock::now() + timeout;
     size_t got = 0;
     while (got < length) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd pfd{fd_, POLLIN, 0};
+        const int ready = poll(&pfd, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;                   // the total timeout has passed
+        if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error with nothing to read
         const ssize_t n = ::read(fd_, buffer + got, length - got);
         if (n > 0) {
             got += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || (n < 0 && errno != EAGAIN)) break;  // the other end is gone
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
-        pollfd pfd{fd_, POLLIN, 0};
-        const int ready = poll(&pfd, 1, static_cast<int>(std::max<int64_t>(1, left.count())));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error with nothing to read
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        break;  // the other end is gone
     }
     return got;
 }

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""End-to-end cases of `qr5820 write` and `qr5820 ports` against the virtual radio, one per CTest test:
+write_command_test.py CASE."""
+
+import argparse
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+FLASH_BASE = 0x08000000
+MAIN_FIRST, MAIN_LAST = 0x08008000, 0x080FFFEF
+BOOT_FIRST, BOOT_LAST = 0x08004000, 0x08007FFF
+SIGNATURE = b"ZV-7730/7731V1 VORANTELIX LMR CB"
+COMPLETED = "Writing completed."
+WRITE_TIMEOUT_S = 300
+
+
+def expect(condition, message):
+    if not condition:
+        sys.exit("FAIL: " + message)
+
+
+def report(result):
+    return "exit %d\nstdout:\n%s\nstderr:\n%s" % (result.returncode, result.stdout, result.stderr)
+
+
+class Radio:
+    """qr5820-virtual-radio in the background; stopped (and its dump written) on leaving."""
+
+    def __init__(self, args, tmp, *options):
+        self.dump = os.path.join(tmp, "flash.bin")
+        self.process = subprocess.Popen([args.radio, "--entry-baud", "9600", "--dump", self.dump, *options],
+                                        stdout=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 5
+        self.path = ""
+        while time.monotonic() < deadline and not self.path:
+            self.path = self.process.stdout.readline().strip()
+        if not self.path.startswith("/dev/"):
+            self.process.kill()
+            sys.exit("SETUP FAILURE: the virtual radio did not start")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+    def flash(self):
+        with open(self.dump, "rb") as f:
+            return f.read()
+
+
+def write(args, *options, stdin=subprocess.DEVNULL, env=None):
+    return subprocess.run([args.qr5820, "write", *options], capture_output=True, text=True, stdin=stdin,
+                          timeout=WRITE_TIMEOUT_S, env=env)
+
+
+def writes_a_binutils_file_exactly(args, tmp):
+    rng = random.Random(5820)
+    raw = bytearray(b"\xff" * 0x100000)
+    for first, last in ((BOOT_FIRST, BOOT_LAST), (MAIN_FIRST, MAIN_LAST)):
+        raw[first - FLASH_BASE:last - FLASH_BASE + 1] = bytes(rng.getrandbits(8) for _ in range(last - first + 1))
+    for offset, version in ((0xFFF00, b"V2.34.56"), (0x7F80, b"B2.00.00")):
+        raw[offset:offset + 32] = SIGNATURE
+        raw[offset + 48:offset + 56] = version
+    raw_path, srec_path = os.path.join(tmp, "raw.bin"), os.path.join(tmp, "user.srec")
+    with open(raw_path, "wb") as f:
+        f.write(raw)
+    subprocess.run([args.objcopy, "-I", "binary", "-O", "srec", "--srec-forceS3", "--change-addresses",
+                    "0x08000000", raw_path, srec_path], check=True)
+
+    with Radio(args, tmp) as radio:
+        result = write(args, "--port", radio.path, "--file", srec_path, "--boot", "--yes")
+    expect(result.returncode == 0, report(result))
+    expect(COMPLETED in result.stdout, report(result))
+    expect("Ver. V2.34.56" in result.stdout, report(result))
+    expect("Progress: 100% (8064 of 8064 blocks)" in result.stderr, report(result))
+    flash = radio.flash()
+    for name, (first, last) in (("boot", (BOOT_FIRST, BOOT_LAST)), ("main", (MAIN_FIRST, MAIN_LAST))):
+        a, b = first - FLASH_BASE, last - FLASH_BASE + 1
+        expect(flash[a:b] == raw[a:b], "the radio's %s range differs from the file" % name)
+    print(result.stdout, end="")
+
+
+def cancels_without_a_terminal(args, tmp):
+    with Radio(args, tmp) as radio:
+        result = write(args, "--port", radio.path)
+    expect(result.returncode == 3, report(result))
+    expect("Operation has been canceled" in result.stdout, report(result))
+    expect(COMPLETED not in result.stdout + result.stderr, report(result))
+    expect("Error" not in result.stderr, report(result))
+
+
+def wrong_model_is_an_error(args, tmp):
+    with Radio(args, tmp, "--fault", "wrong-model") as radio:
+        result = write(args, "--port", radio.path, "--yes")
+    expect(result.returncode == 1, report(result))
+    expect("Error\nCheck Model Name and Market Code." in result.stderr, report(result))
+    expect(COMPLETED not in result.stdout, report(result))
+
+
+def bad_usage_exits_2(args, _tmp):
+    for options in ([], ["--port"], ["--port", "/dev/null", "--speed", "fast"], ["--port", "1", "--high-code", "x"]):
+        result = write(args, *options)
+        expect(result.returncode == 2, "%s\n%s" % (options, report(result)))
+
+
+def port_numbers_come_from_the_port_table(args, tmp):
+    with Radio(args, tmp, "--fault", "wrong-model") as radio:
+        env = dict(os.environ, QR5820_PORTS=radio.path)
+        listing = subprocess.run([args.qr5820, "ports"], capture_output=True, text=True, timeout=120, env=env)
+        expect(listing.returncode == 0, report(listing))
+        match = re.search(r"^\s*(\d+)\s+" + re.escape(radio.path) + r"$", listing.stdout, re.M)
+        expect(match, "the radio's port is not listed\n" + report(listing))
+        # Writing to that number reaches this radio: it answers with its wrong model.
+        result = write(args, "--port", match.group(1), "--yes", env=env)
+    expect(result.returncode == 1, report(result))
+    expect("Check Model Name and Market Code." in result.stderr, report(result))
+    print(listing.stdout, end="")
+
+
+CASES = {f.__name__: f for f in (writes_a_binutils_file_exactly, cancels_without_a_terminal, wrong_model_is_an_error,
+                                 bad_usage_exits_2, port_numbers_come_from_the_port_table)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--qr5820", required=True)
+    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
+    parser.add_argument("--objcopy", default="objcopy")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="qr5820-write-") as tmp:
+        CASES[args.case](args, tmp)
+
+
+if __name__ == "__main__":
+    main()
