@@ -24,9 +24,11 @@ BoxAnswer TerminalFrontEnd::Ask() {
     switch (policy_) {
         case QuestionPolicy::AnswerOk:
             std::fprintf(out_, "OK (--yes)\n");
+            std::fflush(out_);
             return BoxAnswer::Ok;
         case QuestionPolicy::AnswerCancel:
             std::fprintf(out_, "Cancel (no terminal to ask; --yes answers OK)\n");
+            std::fflush(out_);
             return BoxAnswer::Cancel;
         case QuestionPolicy::Ask:
             break;
