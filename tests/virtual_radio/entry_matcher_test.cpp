@@ -1,5 +1,7 @@
 #include "virtual-radio/entry_matcher.h"
 
+#include "named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +9,8 @@
 
 namespace qr5820::virtual_radio {
 namespace {
+
+using ::qr5820::PrintTo;  // rows print as their names
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -1,5 +1,7 @@
 #include "virtual-radio/flash.h"
 
+#include "named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +16,8 @@
 
 namespace qr5820::virtual_radio {
 namespace {
+
+using ::qr5820::PrintTo;  // rows print as their names
 
 constexpr std::uint32_t kFlashEnd = kFlashBase + kFlashSize;  // one past the last byte
 

@@ -1,5 +1,7 @@
 #include "virtual-radio/options.h"
 
+#include "named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +10,8 @@
 
 namespace qr5820::virtual_radio {
 namespace {
+
+using ::qr5820::PrintTo;  // rows print as their names
 
 struct Parsed {
     ParseOutcome outcome;
@@ -142,7 +146,7 @@ TEST(Options, HelpListsTheOptionsAndEveryFaultName) {
 }
 
 struct FaultCase {
-    const char* text;
+    const char* name;  // as given on the command line
     Fault fault;
     std::uint32_t argument;
 };
@@ -153,7 +157,7 @@ TEST_P(AcceptedFaults, ActOnlyWhereTheyWereAimed) {
     const FaultCase& c = GetParam();
     FaultSet faults;
     std::string error;
-    ASSERT_TRUE(faults.Add(c.text, error)) << error;
+    ASSERT_TRUE(faults.Add(c.name, error)) << error;
     EXPECT_TRUE(faults.Has(c.fault, c.argument));
     EXPECT_FALSE(faults.Has(c.fault, c.argument + 1));
     const Fault other = c.fault == Fault::kNoSyn ? Fault::kEndNak : Fault::kNoSyn;
@@ -181,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"finish-nak", Fault::kFinishNak, 0},
                       FaultCase{"end-nak", Fault::kEndNak, 0}),
     [](const auto& info) {
-        std::string name = info.param.text;
+        std::string name = info.param.name;
         for (char& ch : name) {
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -54,13 +55,22 @@ std::unique_ptr<PtyLine> PtyLine::Create(const StopSignal& stop, std::string& er
     // by a program look like every later one.
     const int other = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (other >= 0) close(other);
-    return std::unique_ptr<PtyLine>(new PtyLine(master, name.data(), stop));
+
+    int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notices >= 0 && inotify_add_watch(notices, name.data(), IN_OPEN | IN_CLOSE) < 0) {
+        close(notices);
+        notices = -1;
+    }
+    return std::unique_ptr<PtyLine>(new PtyLine(master, notices, name.data(), stop));
 }
 
-PtyLine::PtyLine(int master, std::string devicePath, const StopSignal& stop)
-    : master_(master), devicePath_(std::move(devicePath)), stop_(stop) {}
+PtyLine::PtyLine(int master, int closeNotices, std::string devicePath, const StopSignal& stop)
+    : master_(master), closeNotices_(closeNotices), devicePath_(std::move(devicePath)), stop_(stop) {}
 
-PtyLine::~PtyLine() { Close(); }
+PtyLine::~PtyLine() {
+    Close();
+    if (closeNotices_ >= 0) close(closeNotices_);
+}
 
 const std::string& PtyLine::DevicePath() const { return devicePath_; }
 
@@ -80,15 +90,21 @@ PcLineSettings PtyLine::SamplePcLine() const {
 
 PtyLine::ReadStatus PtyLine::Read(std::span<std::uint8_t> buffer, std::size_t& count, Deadline deadline) {
     count = 0;
+    if (closeUnreported_) {
+        closeUnreported_ = false;
+        return ReadStatus::kHangUp;
+    }
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, MillisecondsUntil(deadline));
+        pollfd fds[3] = {{master_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}, {closeNotices_, POLLIN, 0}};
+        const int ready = poll(fds, 3, MillisecondsUntil(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
             return ReadStatus::kHangUp;
         }
         if (fds[1].revents != 0) return ReadStatus::kStopped;
         if (ready == 0) return ReadStatus::kTimeout;
+        // Before the data: what follows a close belongs to the next opening of the port.
+        if (fds[2].revents != 0 && TakeCloseNotice()) return ReadStatus::kHangUp;
         if ((fds[0].revents & POLLIN) != 0) {
             const ssize_t got = read(master_, buffer.data(), buffer.size());
             if (got > 0) {
@@ -103,6 +119,10 @@ PtyLine::ReadStatus PtyLine::Read(std::span<std::uint8_t> buffer, std::size_t& c
 }
 
 bool PtyLine::Write(std::span<const std::uint8_t> bytes) {
+    if (closeUnreported_ || TakeCloseNotice() || HungUp()) {
+        closeUnreported_ = true;
+        return false;
+    }
     const auto giveUp = std::chrono::steady_clock::now() + kWriteStallLimit;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -125,12 +145,43 @@ bool PtyLine::Write(std::span<const std::uint8_t> bytes) {
 bool PtyLine::WaitUntilOpened() {
     std::array<std::uint8_t, 256> stale;
     for (;;) {
+        TakeCloseNotice();  // closes before this opening are over and done with
         pollfd fd{master_, POLLIN, 0};
         if (poll(&fd, 1, 0) < 0 && errno != EINTR) return false;
-        if ((fd.revents & POLLHUP) == 0) return !stop_.Requested();
+        if ((fd.revents & POLLHUP) == 0) {
+            closeUnreported_ = false;
+            return !stop_.Requested();
+        }
         if ((fd.revents & POLLIN) != 0 && read(master_, stale.data(), stale.size()) > 0) continue;
         if (!stop_.SleepFor(kOpenCheckInterval)) return false;
     }
+}
+
+void PtyLine::WaitUntilClosed(std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!TakeCloseNotice() && !HungUp() && std::chrono::steady_clock::now() < giveUp) {
+        if (!stop_.SleepFor(kOpenCheckInterval)) return;
+    }
+}
+
+bool PtyLine::TakeCloseNotice() {
+    if (closeNotices_ < 0) return false;
+    bool closed = false;
+    alignas(inotify_event) std::array<char, 4096> events;
+    for (;;) {
+        const ssize_t got = read(closeNotices_, events.data(), events.size());
+        if (got <= 0) return closed;
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + offset);
+            if ((event->mask & (IN_CLOSE | IN_Q_OVERFLOW)) != 0) closed = true;
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+bool PtyLine::HungUp() const {
+    pollfd fd{master_, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0 && (fd.revents & POLLHUP) != 0;
 }
 
 void PtyLine::Close() {

@@ -22,7 +22,8 @@ struct PcLineSettings {
 };
 
 // The master side of a pseudo-terminal: the radio's end of the serial cable. The radio never holds the other
-// end open, so the program on it opening and closing the port shows here as hang-up and its end.
+// end open, so the program on it closing the port shows here as a hang-up. A program that closes and at once
+// reopens the port may leave no hang-up to see, so the device's close notices (inotify) count as well.
 class PtyLine {
 public:
     enum class ReadStatus { kData, kTimeout, kHangUp, kStopped };
@@ -43,19 +44,30 @@ public:
     // Reads what has arrived, at least one byte, into `buffer`; waits until `deadline`, a hang-up or a stop.
     ReadStatus Read(std::span<std::uint8_t> buffer, std::size_t& count, Deadline deadline);
 
-    // Writes every byte; false when the line is gone or stays full for a second.
+    // Writes every byte; false when the line is gone or stays full for a second. Nothing is written once the
+    // port has been closed: the answer would reach the next program to open it.
     bool Write(std::span<const std::uint8_t> bytes);
 
     // Waits until the other end is open, dropping what a closed port left behind; false when stopped.
     bool WaitUntilOpened();
 
+    // Waits until the other end closes the port, at most `limit`, so that the last answer is read before the
+    // radio goes away (a closing master discards what the other end has not read yet).
+    void WaitUntilClosed(std::chrono::milliseconds limit);
+
     // Hangs up for good: the other program's reads and writes fail from now on.
     void Close();
 
 private:
-    PtyLine(int master, std::string devicePath, const StopSignal& stop);
+    PtyLine(int master, int closeNotices, std::string devicePath, const StopSignal& stop);
+
+    // Consumes the pending open and close notices; true when the port was closed since the last call.
+    bool TakeCloseNotice();
+    bool HungUp() const;
 
     int master_;
+    int closeNotices_;         // inotify on the device, -1 where the system offers none
+    bool closeUnreported_ = false;  // a close that Write noticed and Read has still to report
     std::string devicePath_;
     const StopSignal& stop_;
 };

@@ -90,7 +90,10 @@ RadioUart::Sent RadioUart::Send(std::span<const std::uint8_t> plain) {
     std::vector<std::uint8_t> wire(plain.begin(), plain.end());
     for (std::uint8_t& byte : wire) byte ^= garbled ? key_ ^ kGarbleMask : key_;
     if (!Spend(WireTime(wire.size(), ownBaud_))) return Sent::kLost;
-    if (!line_.Write(wire)) return Sent::kLost;
+    if (!line_.Write(wire)) {
+        heard_.clear();  // the port was closed: what was heard before belongs to a program that has gone
+        return Sent::kLost;
+    }
     return garbled ? Sent::kGarbled : Sent::kClean;
 }
 

@@ -6,6 +6,12 @@
 #include <iostream>
 
 namespace qr5820::virtual_radio {
+namespace {
+
+// How long --once waits for the updater to read the answer to its end command and close the port.
+constexpr std::chrono::milliseconds kLastAnswerLimit{1000};
+
+}  // namespace
 
 VirtualRadio::VirtualRadio(const RadioOptions& options, PtyLine& line, const StopSignal& stop,
                            Transcript& transcript, Flash& flash)
@@ -25,7 +31,10 @@ void VirtualRadio::Serve() {
             if (outcome == Outcome::kHungUp) line_.Close();
             if (session.Began()) SaveDump();
             if (outcome == Outcome::kHungUp || outcome == Outcome::kStopped) return;
-            if (options_.once && session.Began()) return;
+            if (options_.once && session.Began()) {
+                if (outcome == Outcome::kEnded) line_.WaitUntilClosed(kLastAnswerLimit);
+                return;
+            }
         }
         transcript_.Log(transcript_.Now(), "port-closed", "", "none");
     }
