@@ -50,8 +50,35 @@ bool SetBootSpeed(LoaderLink& link, uint8_t speedCode) {
     return link.WriteByte(kAck) && link.Read(&answer, 1) && answer == kAck;
 }
 
-void FailWorker(WorkerTask& task) {
-    task.success = 0;
+// How the two transfers differ: which blocks go out, and the pause after each acknowledgement.
+struct TransferRules {
+    bool (*sends)(const ImageBlock& block);
+    unsigned sleepAfterAckMs;
+};
+
+constexpr TransferRules kMainTransfer = {[](const ImageBlock& b) { return b.length != 0; }, kBlockSleepMs};
+constexpr TransferRules kBootTransfer = {
+    [](const ImageBlock& b) { return b.length >= 1 && b.length <= ImageBlock::kCapacity; }, 0};
+
+// Sends the blocks in order, reporting position base + i after block i and base + count at the end.
+// Stops at the first block that is not acknowledged.
+bool TransferBlocks(WorkerTask& task, const BlockList& blocks, const TransferRules& rules) {
+    LoaderLink& link = task.updater->link;
+    const int count = BlockCount(blocks);
+    for (int i = 0; i < count; ++i) {
+        const ImageBlock& block = blocks[static_cast<size_t>(i)];
+        if (rules.sends(block)) {
+            if (!SendBlock(link, block)) return false;
+            if (rules.sleepAfterAckMs) SleepMs(rules.sleepAfterAckMs);
+        }
+        ReportProgress(task, task.progressBase + i);
+    }
+    ReportProgress(task, task.progressBase + count);
+    return true;
+}
+
+void EndWorker(WorkerTask& task, bool success) {
+    if (!success) task.success = 0;
     FinishWorker(task);
 }
 
@@ -76,19 +103,9 @@ bool StepEraseMain(Updater& updater, ResultCode&) {
 }
 
 void MainBlockWorker(WorkerTask& task) {
-    LoaderLink& link = task.updater->link;
-    const int count = BlockCount(task.mainBlocks);
-    for (int i = 0; i < count; ++i) {
-        const ImageBlock& block = task.mainBlocks[static_cast<size_t>(i)];
-        if (block.length != 0) {
-            if (!SendBlock(link, block)) return FailWorker(task);
-            SleepMs(kBlockSleepMs);
-        }
-        ReportProgress(task, task.progressBase + i);
-    }
-    ReportProgress(task, task.progressBase + count);
-    task.progressBase += count;
-    FinishWorker(task);
+    const bool sent = TransferBlocks(task, task.mainBlocks, kMainTransfer);
+    if (sent) task.progressBase += BlockCount(task.mainBlocks);
+    EndWorker(task, sent);
 }
 
 bool StepWriteMainBlocks(Updater& updater, ResultCode&) {
@@ -122,18 +139,8 @@ bool StepBootPrepare(Updater& updater, ResultCode&) { return SendAndWaitAckLong(
 bool StepEraseBoot(Updater& updater, ResultCode&) { return EraseSector(updater.link, kBootSector); }
 
 void BootBlockWorker(WorkerTask& task) {
-    LoaderLink& link = task.updater->link;
     const uint8_t bootSpeedCode = task.updater->state.fastBootTransfer == 1 ? kBootSpeedFast : kBootSpeedSlow;
-    if (!SetBootSpeed(link, bootSpeedCode)) return FailWorker(task);
-    const int count = BlockCount(task.bootBlocks);
-    for (int i = 0; i < count; ++i) {
-        const ImageBlock& block = task.bootBlocks[static_cast<size_t>(i)];
-        if (block.length >= 1 && block.length <= ImageBlock::kCapacity && !SendBlock(link, block))
-            return FailWorker(task);
-        ReportProgress(task, task.progressBase + i);
-    }
-    ReportProgress(task, task.progressBase + count);
-    FinishWorker(task);
+    EndWorker(task, SetBootSpeed(task.updater->link, bootSpeedCode) && TransferBlocks(task, task.bootBlocks, kBootTransfer));
 }
 
 bool StepWriteBootBlocks(Updater& updater, ResultCode&) {
