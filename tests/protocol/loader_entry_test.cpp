@@ -145,6 +145,29 @@ TEST(LoaderSpeed, SpeedCodesSetTheirLineSpeed) {
     link.Close();
 }
 
+TEST(LoaderAck, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LoaderLink link;
+    link.SetPortPath(pty.slavePath());
+    ASSERT_EQ(link.Open(), 1);
+    ASSERT_EQ(link.SetReadTimeout(300), 1);
+
+    pty.Send({kAck});
+    EXPECT_EQ(WaitAckLong(link), 1);
+    EXPECT_EQ(link.GetReadTimeout(), 300);
+
+    pty.Send({kNak});
+    EXPECT_EQ(WaitAckLong(link), 0);
+    EXPECT_EQ(link.GetReadTimeout(), 300);
+
+    const uint32_t start = TickCountMs();
+    EXPECT_EQ(WaitAckLong(link), 0);  // nothing comes: the long timeout, not the short one
+    EXPECT_GE(TickCountMs() - start, static_cast<uint32_t>(kLongAckTimeoutMs));
+    EXPECT_EQ(link.GetReadTimeout(), 300);
+    link.Close();
+}
+
 TEST(LoaderSeed, MinutePlusSecond) {
     EXPECT_EQ(SeedFromTime(59, 59), 118);
     EXPECT_EQ(SeedFromTime(0, 0), 0);
