@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/terminal_front_end.h"
+#include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "update/image_state.h"
 #include "update/messages.h"
@@ -24,6 +25,14 @@ bool IsPortNumber(const std::string& port) {
     return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A device path, or a port number the port table can hold.
+std::string CheckPort(const std::string& port) {
+    if (!IsPortNumber(port)) return port.empty() ? "a port is a device path or a number" : std::string();
+    if (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber)
+        return "port numbers run from 1 to " + std::to_string(kHighestPortNumber);
+    return {};
+}
+
 QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
     if (options.yes) return QuestionPolicy::AnswerOk;
     return isatty(STDIN_FILENO) ? QuestionPolicy::Ask : QuestionPolicy::AnswerCancel;
@@ -34,7 +43,8 @@ QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
     CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port");
     write->add_option("--port", options.port, "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`)")
-        ->required();
+        ->required()
+        ->check(CLI::Validator(CheckPort, "PORT"));
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
         ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");

@@ -108,7 +108,8 @@ def wrong_model_is_an_error(args, tmp):
 
 
 def bad_usage_exits_2(args, _tmp):
-    for options in ([], ["--port"], ["--port", "/dev/null", "--speed", "fast"], ["--port", "1", "--high-code", "x"]):
+    for options in ([], ["--port"], ["--port", "/dev/null", "--speed", "fast"], ["--port", "1", "--high-code", "x"],
+                    ["--port", "0"], ["--port", "257"], ["--port", "99999999999"]):
         result = write(args, *options)
         expect(result.returncode == 2, "%s\n%s" % (options, report(result)))
 
