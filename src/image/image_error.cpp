@@ -10,6 +10,7 @@ const char* FaultText(ImageFault fault) {
         // fault                                  text
         case ImageFault::kNone:                   return "no error";
         case ImageFault::kCannotReadFile:         return "cannot read the file";
+        case ImageFault::kFileTooLarge:           return "file is far larger than any firmware for this radio";
         case ImageFault::kNoEmbeddedFirmware:     return "this program carries no embedded firmware";
         case ImageFault::kUnsupportedRecord:      return "record type is not S0, S3 or S7";
         case ImageFault::kMissingEndRecord:       return "text ends before the S7 end record";

@@ -10,6 +10,7 @@ namespace qr5820 {
 enum class ImageFault {
     kNone,
     kCannotReadFile,
+    kFileTooLarge,
     kNoEmbeddedFirmware,
     kUnsupportedRecord,
     kMissingEndRecord,

@@ -12,6 +12,9 @@ namespace {
 constexpr uint16_t kScrambleKeyStart = 0x3A87;
 constexpr uint16_t kScrambleKeyStep = 0x71E3;
 constexpr uint8_t kNotHex = 0xFF;
+// The S-record text of the whole 1 MiB image is under 3 MB; anything far beyond is not firmware,
+// and reading it whole could exhaust memory.
+constexpr size_t kMaxSourceBytes = 64u * 1024 * 1024;
 
 constexpr std::array<uint8_t, 256> MakeNibbleTable() {
     std::array<uint8_t, 256> table{};
@@ -30,7 +33,7 @@ uint8_t Nibble(char c) { return kNibble[static_cast<uint8_t>(c)]; }
 
 bool IsSeparator(uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-// Reads the whole file; on failure returns false with errno kept in systemError.
+// Reads the whole file; on failure returns false with errno kept in systemError (EFBIG past the limit).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& text, int& systemError) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -42,6 +45,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& text, int& sys
     size_t got;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
         text.insert(text.end(), chunk.begin(), chunk.begin() + got);
+        if (text.size() > kMaxSourceBytes) {
+            systemError = EFBIG;
+            return false;
+        }
     }
     if (std::ferror(file.get())) {
         systemError = errno != 0 ? errno : EIO;
@@ -70,6 +77,7 @@ int ImageLoader::ReadSource(const std::string& path, bool useFile) {
         int systemError = 0;
         if (!ReadWholeFile(path, text_, systemError)) {
             text_.clear();
+            if (systemError == EFBIG) return Fail(ImageFault::kFileTooLarge);
             return Fail(ImageFault::kCannotReadFile, systemError);
         }
         return 0;

@@ -185,6 +185,17 @@ TEST_F(LoadFile, UnreadablePathsFailWithTheSystemsReason) {
     }
 }
 
+TEST_F(LoadFile, AFileFarLargerThanFirmwareIsRefusedBeforeItFillsMemory) {
+    const auto path = (std::filesystem::temp_directory_path() / "qr5820-huge.srec").string();
+    std::filesystem::remove(path);
+    { std::ofstream create(path); }
+    std::filesystem::resize_file(path, 65u * 1024 * 1024);  // sparse: costs no disk
+    ImageLoader loader(image_);
+    EXPECT_EQ(loader.Load(path, true), 1);
+    EXPECT_EQ(loader.LastError().fault, ImageFault::kFileTooLarge);
+    std::filesystem::remove(path);
+}
+
 TEST(LoadEmbedded, NoEmbeddedFirmwareFails) {
     FirmwareImage image;
     ImageLoader loader(image, {});
