@@ -88,6 +88,9 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
 
     if (IsPortNumber(options.port)) link.SetPortNumber(std::stoi(options.port));
     else link.SetPortPath(options.port);
+    // The loader search at the trial speeds shows nothing else for up to about 20 s.
+    std::fprintf(stderr, "Writing through %s; finding the radio's loader can take up to 20 s.\n",
+                 link.DevicePath().empty() ? options.port.c_str() : link.DevicePath().c_str());
     return ExitStatusFor(OnWrite(updater));
 }
 
