@@ -7,6 +7,12 @@
 #include <thread>
 
 namespace qr5820 {
+namespace {
+
+constexpr unsigned kPropertiesSettleMs = 10;
+constexpr int kProviderRs232 = 1;
+
+}  // namespace
 
 SerialPort::~SerialPort() = default;
 
@@ -115,19 +121,19 @@ int SerialPort::Read(uint8_t* buffer, uint16_t length) {
 }
 
 int SerialPort::IsSerialPort() {
-    Delay(10);
+    Delay(kPropertiesSettleMs);
     const int subType = GetProviderSubType();
-    Delay(10);
-    return subType == 1 ? 1 : 0;
+    Delay(kPropertiesSettleMs);
+    return subType == kProviderRs232 ? 1 : 0;
 }
 
 int SerialPort::GetProviderSubType() {
     if (!isOpen) return -1;
-    Delay(10);
+    // The same settling waits as the two-step properties query this stands for: before it, and twice after.
+    Delay(kPropertiesSettleMs);
     const int subType = handle->ProviderSubType();
     if (subType < 0) return -1;
-    Delay(10);
-    Delay(10);
+    Delay(2 * kPropertiesSettleMs);
     return subType;
 }
 
