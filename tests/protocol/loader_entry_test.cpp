@@ -123,12 +123,21 @@ TEST(LoaderPrimitives, FailuresWriteTheirCodeOnlyThroughAPointer) {
     EXPECT_EQ(LinkClose(r.link, &code), 1);  // already closed
 }
 
-TEST(LoaderSpeed, SpeedCodesSetTheirLineSpeed) {
+// The link opened on a line whose other end the test drives by hand, or leaves silent.
+class LinkOnPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
+        link.SetPortPath(pty.slavePath());
+        ASSERT_EQ(link.Open(), 1);
+    }
+    void TearDown() override { link.Close(); }
+
     test::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
     LoaderLink link;
-    link.SetPortPath(pty.slavePath());
-    ASSERT_EQ(link.Open(), 1);
+};
+
+TEST_F(LinkOnPty, SpeedCodesSetTheirLineSpeed) {
     ASSERT_EQ(link.SetReadTimeout(700), 1);
     const struct {
         int code;
@@ -142,15 +151,9 @@ TEST(LoaderSpeed, SpeedCodesSetTheirLineSpeed) {
         EXPECT_TRUE(pty.SlaveIs8N2());
         EXPECT_EQ(link.GetReadTimeout(), 700);
     }
-    link.Close();
 }
 
-TEST(LoaderAck, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
-    test::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    LoaderLink link;
-    link.SetPortPath(pty.slavePath());
-    ASSERT_EQ(link.Open(), 1);
+TEST_F(LinkOnPty, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
     ASSERT_EQ(link.SetReadTimeout(300), 1);
 
     pty.Send({kAck});
@@ -165,7 +168,6 @@ TEST(LoaderAck, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
     EXPECT_EQ(WaitAckLong(link), 0);  // nothing comes: the long timeout, not the short one
     EXPECT_GE(TickCountMs() - start, static_cast<uint32_t>(kLongAckTimeoutMs));
     EXPECT_EQ(link.GetReadTimeout(), 300);
-    link.Close();
 }
 
 TEST(LoaderSeed, MinutePlusSecond) {
@@ -175,12 +177,7 @@ TEST(LoaderSeed, MinutePlusSecond) {
 }
 
 // Against a line nobody answers: every trial speed once, in order, then failure.
-TEST(LoaderAbsent, ConnectGivesUpAfterEveryTrialSpeed) {
-    test::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    LoaderLink link;
-    link.SetPortPath(pty.slavePath());
-    ASSERT_EQ(link.Open(), 1);
+TEST_F(LinkOnPty, ConnectGivesUpAfterEveryTrialSpeed) {
     ASSERT_EQ(link.SetReadTimeout(2000), 1);
 
     std::atomic<bool> done{false};
@@ -208,7 +205,6 @@ TEST(LoaderAbsent, ConnectGivesUpAfterEveryTrialSpeed) {
     EXPECT_EQ(link.GetLineSettings(), "57600,N,8,2");
     EXPECT_EQ(entrySpeeds, std::vector<unsigned>(kTrialBauds.begin(), kTrialBauds.end()));
     EXPECT_GE(elapsed, 7u * 2600u);  // five full read timeouts at every speed
-    link.Close();
 }
 
 }  // namespace
