@@ -1,6 +1,7 @@
 #pragma once
 // Port numbers 1..256 mapped to device paths: the system's serial devices in natural
-// order, then the entries of the QR5820_PORTS environment variable (colon-separated).
+// order (left out with QR5820_NO_SYSTEM_PORTS=1), then the entries of the QR5820_PORTS
+// environment variable (colon-separated).
 
 #include <string>
 #include <vector>

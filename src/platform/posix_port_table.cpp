@@ -50,7 +50,10 @@ std::vector<std::string> SystemSerialDevices() {
 }  // namespace
 
 std::vector<std::string> PortTable() {
-    std::vector<std::string> table = SystemSerialDevices();
+    // QR5820_NO_SYSTEM_PORTS=1 keeps the machine's own serial devices out of the table.
+    const char* noSystem = std::getenv("QR5820_NO_SYSTEM_PORTS");
+    std::vector<std::string> table;
+    if (!noSystem || std::string_view(noSystem) != "1") table = SystemSerialDevices();
     if (const char* extra = std::getenv("QR5820_PORTS")) {
         std::string_view rest(extra);
         while (!rest.empty()) {

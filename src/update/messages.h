@@ -14,6 +14,8 @@ inline constexpr const char* kTitleError = "Error";
 inline constexpr const char* kTitleFirmwareTypeChange = "Firmware Type Change";
 inline constexpr const char* kTitleVersionChange = "Trelmar Updater";
 
+inline constexpr const char* kTextBootCheckEnabled =
+    "Boot version check enabled, Boot Program will be updated if necessary.";
 inline constexpr const char* kTextWritingCompleted = "Writing completed.";
 inline constexpr const char* kTextCanceled = "Operation has been canceled";
 inline constexpr const char* kTextInvalidFirmware = "The firmware file selected is not valid for this model.";

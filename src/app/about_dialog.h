@@ -1,0 +1,14 @@
+#pragma once
+// The About box, reached from the main window's context menu or F1.
+
+#include <QDialog>
+
+namespace qr5820::app {
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutDialog(QWidget* parent);
+};
+
+}  // namespace qr5820::app

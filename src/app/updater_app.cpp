@@ -1,0 +1,54 @@
+#include "app/updater_app.h"
+
+#include "app/banner.h"
+#include "app/ready_notice.h"
+#include "app/updater_dialog.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace qr5820::app {
+namespace {
+
+// The words the user gave, as given: the toolkit takes its own options out of argv.
+QStringList ArgumentsAsGiven(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
+int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmware) {
+    const QStringList arguments = ArgumentsAsGiven(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qr5820-updater"));
+    QApplication::setDesktopFileName(QStringLiteral("qr5820-updater"));
+    // The program keeps nothing between runs; the toolkit's own dialogs would otherwise remember
+    // their folders in the user's settings.
+    QTemporaryDir forgottenSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, forgottenSettings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, forgottenSettings.path());
+
+    // The process-wide objects, in this order; the dialog uses them and ends first.
+    LoaderLink link;
+    FirmwareImage image;
+    Banner banner;
+    UpdaterDialog dialog(link, image, embeddedFirmware, arguments, banner);
+
+    // A desktop session that wants to log out while a Write runs is told no.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog](QSessionManager& manager) {
+        if (dialog.Operating()) manager.cancel();
+    });
+
+    dialog.OnInitDialog();
+    dialog.show();
+    NoticeReadyWhenShown(dialog);
+    QObject::connect(&dialog, &QDialog::finished, &application, &QApplication::quit);
+    application.exec();
+    return 0;
+}
+
+}  // namespace qr5820::app
