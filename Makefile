@@ -2,7 +2,7 @@
 JOBS ?= 2
 GEN  := -G Ninja
 
-.PHONY: deps build test test-asan test-tsan demo bench clean
+.PHONY: deps build test test-asan test-tsan demo bench screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,10 @@ demo: build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The desktop program's windows rendered under a real X server, into docs/screenshots/.
+screenshots: build
+	@xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/app/desktop_screenshots docs/screenshots
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -44,8 +44,8 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
     });
 
     dialog.OnInitDialog();
-    dialog.show();
     NoticeReadyWhenShown(dialog);
+    dialog.show();
     QObject::connect(&dialog, &QDialog::finished, &application, &QApplication::quit);
     application.exec();
     return 0;

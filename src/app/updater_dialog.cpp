@@ -82,9 +82,9 @@ void UpdaterDialog::BuildControls() {
                           static_cast<QWidget*>(bootVersionBox_), static_cast<QWidget*>(bootChecksumBox_)})
         boot->hide();
     for (QComboBox* list : {portList_, speedList_}) list->setMinimumContentsLength(6);
-    checksumBox_->setFixedWidth(checksumBox_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) * 3);
-    bootVersionBox_->setFixedWidth(bootVersionBox_->fontMetrics().horizontalAdvance(QStringLiteral("B1.00.00")) + 16);
-    bootChecksumBox_->setFixedWidth(checksumBox_->width());
+    // Room for eight characters of version text; the checksums show four digits.
+    const int boxWidth = checksumBox_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW"));
+    for (QLineEdit* box : {checksumBox_, bootVersionBox_, bootChecksumBox_}) box->setFixedWidth(boxWidth);
 
     // The arrangement of the window: lists on the left, checksum on the right, the bar across,
     // boot displays under it on the left, Write and Exit on the right.
