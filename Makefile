@@ -2,7 +2,7 @@
 JOBS ?= 2
 GEN  := -G Ninja
 
-.PHONY: deps build test test-asan test-tsan demo bench screenshots clean
+.PHONY: deps build test test-asan test-tsan demo bench screenshots package test-package clean
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,14 @@ bench: build
 # The desktop program's windows rendered under a real X server, into docs/screenshots/.
 screenshots: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/app/desktop_screenshots docs/screenshots
+
+# The Debian package, built in build/ with CPack.
+package: build
+	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/qr5820-updater_*.deb
+
+# Unpacks the package and runs its programs, then lintian.
+test-package: package
+	@tests/package/package_test.sh build
 
 clean:
 	rm -rf build build-asan build-tsan
