@@ -4,6 +4,7 @@
 #include "desktop_fixture.h"
 
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,7 +108,8 @@ TEST_F(DesktopFixture, NothingClosesTheWindowWhileAWriteRuns) {
         // The window's close button (or Alt+F4), Escape, and a quit request from the session.
         dialog->close();
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        QCoreApplication::sendEvent(dialog.get(), new QCloseEvent);
+        QCloseEvent closeRequest;
+        QCoreApplication::sendEvent(dialog.get(), &closeRequest);
         QCoreApplication::quit();
         QCoreApplication::processEvents();
         stillOpen = dialog->isVisible();
