@@ -1,13 +1,12 @@
 #include "app/updater_app.h"
 
 #include "app/banner.h"
+#include "app/forgetful_settings.h"
 #include "app/ready_notice.h"
 #include "app/updater_dialog.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace qr5820::app {
 namespace {
@@ -26,11 +25,7 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qr5820-updater"));
     QApplication::setDesktopFileName(QStringLiteral("qr5820-updater"));
-    // The program keeps nothing between runs; the toolkit's own dialogs would otherwise remember
-    // their folders in the user's settings.
-    QTemporaryDir forgottenSettings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, forgottenSettings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, forgottenSettings.path());
+    const ForgetfulSettings nothingKept;
 
     // The process-wide objects, in this order; the dialog uses them and ends first.
     LoaderLink link;

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,8 @@ TEST_F(SpecialSettings, SetWithAValidFileReplacesTheFirmwareAndRefreshesTheWindo
     EXPECT_TRUE(Find<QPushButton>("exitButton")->isEnabled());
     EXPECT_EQ(dialog->State().userFilePath, path);
     EXPECT_EQ(dialog->State().mainBlocks.size(), expected.mainBlocks.size());
+    // The file dialog's memory of folders went nowhere the user keeps settings.
+    EXPECT_TRUE(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
     // Reopened: the box is ticked, the path box empty again, and Set refused until Refer is used.
     answerer.dialogActions.push_back([](QDialog& settings) {
