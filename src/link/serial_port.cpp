@@ -1,6 +1,5 @@
 #include "link/serial_port.h"
 
-#include "platform/clock.h"
 #include "platform/port_table.h"
 #include "platform/priority.h"
 
@@ -13,6 +12,8 @@ constexpr unsigned kPropertiesSettleMs = 10;
 constexpr int kProviderRs232 = 1;
 
 }  // namespace
+
+SerialPort::SerialPort(SerialDeviceOpener& devices, Clock& clock) : devices(devices), clock(clock) {}
 
 SerialPort::~SerialPort() = default;
 
@@ -44,7 +45,7 @@ int SerialPort::SetOpen(int want) {
 
 int SerialPort::Open() {
     const std::string path = DevicePath();
-    handle = path.empty() ? nullptr : SerialDevice::Open(path);
+    handle = path.empty() ? nullptr : devices.Open(path);
     if (!handle) return 0;
     isOpen = 1;
     if (!SetInQueueSize(inQueueSize)) return 0;
@@ -138,9 +139,9 @@ int SerialPort::GetProviderSubType() {
 }
 
 void SerialPort::Delay(unsigned ms) {
-    const uint32_t start = TickCountMs();
+    const uint32_t start = clock.TickCountMs();
     // Unsigned difference: correct across the counter's wrap.
-    while (TickCountMs() - start < ms) std::this_thread::yield();
+    while (clock.TickCountMs() - start < ms) std::this_thread::yield();
 }
 
 }  // namespace qr5820

@@ -2,6 +2,7 @@
 // SerialPort: one serial line to the radio with its settings, link scrambling,
 // exact-count timed reads and the busy Delay.
 
+#include "platform/clock.h"
 #include "platform/serial_device.h"
 
 #include <array>
@@ -15,7 +16,8 @@ class SerialPort {
 public:
     static constexpr uint16_t kTxBufferSize = 2000;
 
-    SerialPort() = default;
+    // devices opens the line at each Open; clock drives Delay and the waits of the exchanges on this link.
+    explicit SerialPort(SerialDeviceOpener& devices = SystemSerialDevices(), Clock& clock = SystemClock());
     virtual ~SerialPort();  // does not close the port: LinkClose does
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -51,8 +53,11 @@ public:
     const std::string& LineSettingsText() const { return lineSettings; }
     uint8_t LinkKey() const { return linkKey; }
     uint8_t LinkSeed() const { return linkSeed; }
+    Clock& LinkClock() const { return clock; }
 
 protected:
+    SerialDeviceOpener& devices;
+    Clock& clock;
     std::unique_ptr<SerialDevice> handle;
     int isOpen = 0;
     int portNumber = 1;

@@ -5,21 +5,30 @@
 #include <thread>
 
 namespace qr5820 {
+namespace {
 
-uint32_t TickCountMs() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+class PosixClock final : public Clock {
+public:
+    uint32_t TickCountMs() override {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
 
-void SleepMs(unsigned ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+    void SleepMs(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-MinuteSecond LocalMinuteSecond() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec};
+    MinuteSecond LocalMinuteSecond() override {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return {local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec};
+    }
+};
+
+}  // namespace
+
+Clock& SystemClock() {
+    static PosixClock clock;
+    return clock;
 }
 
 }  // namespace qr5820

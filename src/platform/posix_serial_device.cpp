@@ -42,9 +42,34 @@ tcflag_t DataBitsFlag(int bits) {
     }
 }
 
-}  // namespace
+class PosixSerialDevice final : public SerialDevice {
+public:
+    explicit PosixSerialDevice(int fd) : fd_(fd) {}
+    ~PosixSerialDevice() override { Close(); }
+    PosixSerialDevice(const PosixSerialDevice&) = delete;
+    PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
 
-std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path) {
+    bool Configure(const LineSettings& settings) override;
+    bool SetModemLines() override;
+    bool ClearRts() override;
+    // Driver queue sizes have no equivalent here; kept so the port's open sequence reads the same.
+    bool SetQueueSizes(uint16_t inBytes, uint16_t outBytes) override;
+    bool PurgeInput() override;
+    bool WriteAll(const uint8_t* data, size_t length) override;
+    size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) override;
+    int ProviderSubType() const override;
+    bool Close() override;
+
+private:
+    int fd_;
+};
+
+class PosixSerialDeviceOpener final : public SerialDeviceOpener {
+public:
+    std::unique_ptr<SerialDevice> Open(const std::string& path) override;
+};
+
+std::unique_ptr<SerialDevice> PosixSerialDeviceOpener::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     termios probe{};
@@ -54,12 +79,10 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<SerialDevice>(new SerialDevice(fd));
+    return std::make_unique<PosixSerialDevice>(fd);
 }
 
-SerialDevice::~SerialDevice() { Close(); }
-
-bool SerialDevice::Configure(const LineSettings& settings) {
+bool PosixSerialDevice::Configure(const LineSettings& settings) {
     const speed_t speed = SpeedConstant(settings.baud);
     if (speed == B0) return false;
     termios tio{};
@@ -78,22 +101,22 @@ bool SerialDevice::Configure(const LineSettings& settings) {
     return tcsetattr(fd_, TCSADRAIN, &tio) == 0;
 }
 
-bool SerialDevice::SetModemLines() {
+bool PosixSerialDevice::SetModemLines() {
     int dtr = TIOCM_DTR;
     if (ioctl(fd_, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) return false;
     return ClearRts();
 }
 
-bool SerialDevice::ClearRts() {
+bool PosixSerialDevice::ClearRts() {
     int rts = TIOCM_RTS;
     return ioctl(fd_, TIOCMBIC, &rts) == 0 || errno == ENOTTY || errno == EINVAL;
 }
 
-bool SerialDevice::SetQueueSizes(uint16_t, uint16_t) { return fd_ >= 0; }
+bool PosixSerialDevice::SetQueueSizes(uint16_t, uint16_t) { return fd_ >= 0; }
 
-bool SerialDevice::PurgeInput() { return tcflush(fd_, TCIFLUSH) == 0; }
+bool PosixSerialDevice::PurgeInput() { return tcflush(fd_, TCIFLUSH) == 0; }
 
-bool SerialDevice::WriteAll(const uint8_t* data, size_t length) {
+bool PosixSerialDevice::WriteAll(const uint8_t* data, size_t length) {
     size_t done = 0;
     while (done < length) {
         const ssize_t n = ::write(fd_, data + done, length - done);
@@ -110,7 +133,7 @@ bool SerialDevice::WriteAll(const uint8_t* data, size_t length) {
     return true;
 }
 
-size_t SerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) {
+size_t PosixSerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     size_t got = 0;
@@ -132,7 +155,7 @@ size_t SerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono::mill
     return got;
 }
 
-int SerialDevice::ProviderSubType() const {
+int PosixSerialDevice::ProviderSubType() const {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0) return -1;
     serial_struct info{};
@@ -141,11 +164,18 @@ int SerialDevice::ProviderSubType() const {
     return kProviderRs232;
 }
 
-bool SerialDevice::Close() {
+bool PosixSerialDevice::Close() {
     if (fd_ < 0) return true;
     const int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0;
+}
+
+}  // namespace
+
+SerialDeviceOpener& SystemSerialDevices() {
+    static PosixSerialDeviceOpener opener;
+    return opener;
 }
 
 }  // namespace qr5820

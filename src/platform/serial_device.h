@@ -1,6 +1,7 @@
 #pragma once
-// One open serial device, the operating system's side of SerialPort.
-// posix_serial_device.cpp implements it with termios; another system gets its own file.
+// One open serial device, the operating system's side of SerialPort, and the opener that makes them.
+// posix_serial_device.cpp implements both with termios; another system gets its own file, and tests
+// hand SerialPort an opener of their own.
 
 #include "platform/line_settings.h"
 
@@ -14,34 +15,37 @@ namespace qr5820 {
 
 class SerialDevice {
 public:
-    // Exclusive open; nothing when the device is absent, busy or held by another program.
-    static std::unique_ptr<SerialDevice> Open(const std::string& path);
-    ~SerialDevice();
-    SerialDevice(const SerialDevice&) = delete;
-    SerialDevice& operator=(const SerialDevice&) = delete;
+    virtual ~SerialDevice() = default;
 
     // Raw line with the given settings and no flow control, after pending output has left.
-    bool Configure(const LineSettings& settings);
+    virtual bool Configure(const LineSettings& settings) = 0;
     // DTR on and RTS off; a device without modem lines (a pseudo-terminal) counts as success.
-    bool SetModemLines();
-    bool ClearRts();
-    // Driver queue sizes have no equivalent here; kept so the port's open sequence reads the same.
-    bool SetQueueSizes(uint16_t inBytes, uint16_t outBytes);
+    virtual bool SetModemLines() = 0;
+    virtual bool ClearRts() = 0;
+    // Driver queue sizes, where the system has them.
+    virtual bool SetQueueSizes(uint16_t inBytes, uint16_t outBytes) = 0;
 
-    bool PurgeInput();
+    virtual bool PurgeInput() = 0;
     // Writes every byte or fails.
-    bool WriteAll(const uint8_t* data, size_t length);
+    virtual bool WriteAll(const uint8_t* data, size_t length) = 0;
     // Reads until length bytes arrived or the total timeout passed; returns the count read.
-    size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout);
+    virtual size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) = 0;
 
     // 1 for an RS-232 style port, 0 for a device that is not one, -1 when it cannot be asked.
-    int ProviderSubType() const;
+    virtual int ProviderSubType() const = 0;
 
-    bool Close();
-
-private:
-    explicit SerialDevice(int fd) : fd_(fd) {}
-    int fd_;
+    // Releases the device; later calls other than Close fail.
+    virtual bool Close() = 0;
 };
+
+class SerialDeviceOpener {
+public:
+    virtual ~SerialDeviceOpener() = default;
+    // Exclusive open; nothing when the device is absent, busy or held by another program.
+    virtual std::unique_ptr<SerialDevice> Open(const std::string& path) = 0;
+};
+
+// The system's serial devices. Stateless, so every link may share it.
+SerialDeviceOpener& SystemSerialDevices();
 
 }  // namespace qr5820

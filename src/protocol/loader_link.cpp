@@ -1,6 +1,5 @@
 #include "protocol/loader_link.h"
 
-#include "platform/clock.h"
 #include "protocol/protocol_constants.h"
 
 namespace qr5820 {
@@ -22,7 +21,7 @@ bool AwaitByte(SerialPort& port, uint8_t wanted, int sleepAfterMissMs) {
     for (int attempt = 0; attempt < kEntryAttempts; ++attempt) {
         uint8_t b = 0;
         if (port.Read(&b, 1) && b == wanted) return true;
-        SleepMs(static_cast<unsigned>(sleepAfterMissMs));
+        port.LinkClock().SleepMs(static_cast<unsigned>(sleepAfterMissMs));
     }
     return false;
 }
@@ -36,7 +35,7 @@ uint32_t BaudForSpeedCode(int speedCode) {
 
 uint8_t SeedFromTime(int minute, int second) { return static_cast<uint8_t>(minute + second); }
 
-LoaderLink::LoaderLink() { linkKey = 0; }
+LoaderLink::LoaderLink(SerialDeviceOpener& devices, Clock& clock) : SerialPort(devices, clock) { linkKey = 0; }
 
 std::string LoaderLink::GetLineSettingsTail() const {
     const size_t comma = lineSettings.find(',', 1);
@@ -44,7 +43,7 @@ std::string LoaderLink::GetLineSettingsTail() const {
 }
 
 uint8_t LoaderLink::NewLinkSeed() {
-    const MinuteSecond now = LocalMinuteSecond();
+    const MinuteSecond now = clock.LocalMinuteSecond();
     linkSeed = SeedFromTime(now.minute, now.second);
     linkKey = 0;
     return linkSeed;

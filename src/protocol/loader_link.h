@@ -16,7 +16,7 @@ uint8_t SeedFromTime(int minute, int second);
 
 class LoaderLink : public SerialPort {
 public:
-    LoaderLink();
+    explicit LoaderLink(SerialDeviceOpener& devices = SystemSerialDevices(), Clock& clock = SystemClock());
 
     // Finds the loader at a trial speed and brings the link to 19200. 0 on success, 1 on failure.
     int Connect();

@@ -1,6 +1,5 @@
 #include "protocol/primitives.h"
 
-#include "platform/clock.h"
 #include "protocol/protocol_constants.h"
 
 namespace qr5820 {
@@ -37,7 +36,7 @@ int ReadIdentity(LoaderLink& link, uint8_t* identity48, ResultCode* code) {
         SetResult(code, ResultNoResponse);
         return 0;
     }
-    SleepMs(kIdentitySeedSleepMs);
+    link.LinkClock().SleepMs(kIdentitySeedSleepMs);
     if (!SendLinkSeed(link, code)) return 0;
     if (!ExchangeAck(link, code)) return 0;
     link.DeriveLinkKey(identity48);

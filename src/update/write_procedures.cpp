@@ -1,6 +1,5 @@
 #include "update/write_procedures.h"
 
-#include "platform/clock.h"
 #include "protocol/primitives.h"
 #include "protocol/protocol_constants.h"
 #include "update/block_frame.h"
@@ -69,7 +68,7 @@ bool TransferBlocks(WorkerTask& task, const BlockList& blocks, const TransferRul
         const ImageBlock& block = blocks[static_cast<size_t>(i)];
         if (rules.sends(block)) {
             if (!SendBlock(link, block)) return false;
-            if (rules.sleepAfterAckMs) SleepMs(rules.sleepAfterAckMs);
+            if (rules.sleepAfterAckMs) link.LinkClock().SleepMs(rules.sleepAfterAckMs);
         }
         ReportProgress(task, task.progressBase + i);
     }
@@ -96,7 +95,7 @@ bool WriteMainAndBoot(Updater& updater, ResultCode& code) {
 
 bool StepEraseMain(Updater& updater, ResultCode&) {
     for (int sector : kMainSectorEraseOrder) {
-        SleepMs(kEraseSleepMs);
+        updater.link.LinkClock().SleepMs(kEraseSleepMs);
         if (!EraseSector(updater.link, sector)) return false;
     }
     return true;
@@ -154,7 +153,7 @@ bool StepWriteBootBlocks(Updater& updater, ResultCode&) {
 bool StepBootFinish(Updater& updater, ResultCode&) { return SendAndWaitAckLong(updater.link, kBootFinish); }
 
 bool EraseSector11(Updater& updater, ResultCode&) {
-    SleepMs(kEraseSleepMs);
+    updater.link.LinkClock().SleepMs(kEraseSleepMs);
     return EraseSector(updater.link, 11);
 }
 

@@ -135,9 +135,9 @@ TEST_F(SerialPortOnPty, AReadShortOfItsCountFailsWithinTheTimeout) {
     ASSERT_EQ(link.SetReadTimeout(200), 1);
     pty.Send(std::vector<uint8_t>(47, 0xAA));
     uint8_t buffer[48];
-    const uint32_t start = TickCountMs();
+    const uint32_t start = SystemClock().TickCountMs();
     EXPECT_EQ(link.Read(buffer, 48), 0);
-    EXPECT_LT(TickCountMs() - start, 5000u);  // bounded, not a speed target
+    EXPECT_LT(SystemClock().TickCountMs() - start, 5000u);  // bounded, not a speed target
 
     pty.Send(std::vector<uint8_t>(48, 0xAB));
     ASSERT_EQ(link.Read(buffer, 48), 1);
@@ -148,7 +148,7 @@ TEST_F(SerialPortOnPty, ABytePendingBeforeAWriteIsNeverRead) {
     ASSERT_EQ(link.Open(), 1);
     ASSERT_EQ(link.SetReadTimeout(200), 1);
     pty.Send({0x15});
-    SleepMs(50);  // let the stale byte reach the port's input queue
+    SystemClock().SleepMs(50);  // let the stale byte reach the port's input queue
     ASSERT_EQ(link.WriteByte(0x45), 1);
     EXPECT_EQ(pty.Receive(1, 500ms), std::vector<uint8_t>{0x45});
     uint8_t answer = 0;
@@ -160,10 +160,10 @@ TEST_F(SerialPortOnPty, ABytePendingBeforeAWriteIsNeverRead) {
 
 TEST(SerialPortDelay, WaitsAtLeastTheRequestedTicks) {
     SerialPort port;
-    const uint32_t start = TickCountMs();
+    const uint32_t start = SystemClock().TickCountMs();
     port.Delay(0);
     port.Delay(50);
-    EXPECT_GE(TickCountMs() - start, 50u);
+    EXPECT_GE(SystemClock().TickCountMs() - start, 50u);
 }
 
 }  // namespace

@@ -164,9 +164,9 @@ TEST_F(LinkOnPty, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
     EXPECT_EQ(WaitAckLong(link), 0);
     EXPECT_EQ(link.GetReadTimeout(), 300);
 
-    const uint32_t start = TickCountMs();
+    const uint32_t start = SystemClock().TickCountMs();
     EXPECT_EQ(WaitAckLong(link), 0);  // nothing comes: the long timeout, not the short one
-    EXPECT_GE(TickCountMs() - start, static_cast<uint32_t>(kLongAckTimeoutMs));
+    EXPECT_GE(SystemClock().TickCountMs() - start, static_cast<uint32_t>(kLongAckTimeoutMs));
     EXPECT_EQ(link.GetReadTimeout(), 300);
 }
 
@@ -194,9 +194,9 @@ TEST_F(LinkOnPty, ConnectGivesUpAfterEveryTrialSpeed) {
             }
         }
     });
-    const uint32_t start = TickCountMs();
+    const uint32_t start = SystemClock().TickCountMs();
     const int result = link.Connect();
-    const uint32_t elapsed = TickCountMs() - start;
+    const uint32_t elapsed = SystemClock().TickCountMs() - start;
     done = true;
     listener.join();
 
