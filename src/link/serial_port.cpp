@@ -3,8 +3,6 @@
 #include "platform/port_table.h"
 #include "platform/priority.h"
 
-#include <thread>
-
 namespace qr5820 {
 namespace {
 
@@ -138,10 +136,6 @@ int SerialPort::GetProviderSubType() {
     return subType;
 }
 
-void SerialPort::Delay(unsigned ms) {
-    const uint32_t start = clock.TickCountMs();
-    // Unsigned difference: correct across the counter's wrap.
-    while (clock.TickCountMs() - start < ms) std::this_thread::yield();
-}
+void SerialPort::Delay(unsigned ms) { clock.SpinMs(ms); }
 
 }  // namespace qr5820

@@ -18,6 +18,8 @@ public:
     virtual uint32_t TickCountMs() = 0;
     // Gives up the processor for at least ms milliseconds.
     virtual void SleepMs(unsigned ms) = 0;
+    // Busy-waits until the tick counter has moved on by at least ms; it neither sleeps nor handles events.
+    virtual void SpinMs(unsigned ms);
     virtual MinuteSecond LocalMinuteSecond() = 0;
 };
 
