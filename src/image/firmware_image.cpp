@@ -1,14 +1,14 @@
 #include "image/firmware_image.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qr5820 {
 
 FirmwareImage::FirmwareImage() : bytes_(kSize, 0x00) {}
 
-void FirmwareImage::Fill(uint8_t value) {
-    for (uint32_t offset = 0; offset < kSize; ++offset) At(offset) = value;
-}
+// Every offset below kSize passes the bound test, so one fill of the whole store is the same reset.
+void FirmwareImage::Fill(uint8_t value) { std::fill(bytes_.begin(), bytes_.end(), value); }
 
 uint8_t& FirmwareImage::At(uint32_t offset) {
     if (offset >= kSize) throw std::out_of_range("firmware image offset out of range");

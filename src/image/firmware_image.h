@@ -14,7 +14,7 @@ public:
 
     FirmwareImage();  // every byte 0x00 until a loader resets it
 
-    // Sets every byte, through At, in ascending order.
+    // Sets every byte.
     void Fill(uint8_t value);
 
     // Bound-checked access; throws std::out_of_range for offset >= kSize.
