@@ -18,11 +18,6 @@
 namespace qr5820::app {
 namespace {
 
-constexpr int kKeyFirst = 0x0100;
-constexpr int kKeyLast = 0x0108;
-constexpr int kMouseFirst = 0x0200;
-constexpr int kMouseLast = 0x0209;
-
 QMessageBox::Icon IconFor(BoxIcon icon) {
     switch (icon) {
         case BoxIcon::None: return QMessageBox::NoIcon;
@@ -127,10 +122,10 @@ void QtFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool(
 }
 
 int QtFrontEnd::DiscardMessages(int first, int last) {
-    if (first == -1) first = kKeyFirst;
-    if (last == -1) last = kKeyLast;
-    const bool keys = first <= kKeyLast && last >= kKeyFirst;
-    const bool mouse = first <= kMouseLast && last >= kMouseFirst;
+    if (first == -1) first = kKeyboardMessageFirst;
+    if (last == -1) last = kKeyboardMessageLast;
+    const bool keys = first <= kKeyboardMessageLast && last >= kKeyboardMessageFirst;
+    const bool mouse = first <= kMouseMessageLast && last >= kMouseMessageFirst;
     InputDiscarder discarder(keys, mouse);
     QCoreApplication::instance()->installEventFilter(&discarder);
     QCoreApplication::sendPostedEvents();

@@ -16,14 +16,6 @@
 #include <QPushButton>
 
 namespace qr5820::app {
-namespace {
-
-constexpr int kKeyboardFirst = 0x0100;
-constexpr int kKeyboardLast = 0x0108;
-constexpr int kMouseFirst = 0x0200;
-constexpr int kMouseLast = 0x0209;
-
-}  // namespace
 
 void UpdaterDialog::OnInitDialog() {
     state_.speedChoice = kSpeedChoiceHigh;
@@ -110,8 +102,8 @@ void UpdaterDialog::FillPortList() {
     if (comPort_ != 0) OnPortSelected();
     if (!portFound_) portList_->setEnabled(false);
     // Keys pressed and clicks made while the probe held the thread are dropped, not acted on.
-    ui_.DiscardMessages(kKeyboardFirst, kKeyboardLast);
-    ui_.DiscardMessages(kMouseFirst, kMouseLast);
+    ui_.DiscardMessages(kKeyboardMessageFirst, kKeyboardMessageLast);
+    ui_.DiscardMessages(kMouseMessageFirst, kMouseMessageLast);
     QApplication::restoreOverrideCursor();
 }
 

@@ -4,6 +4,12 @@
 
 namespace qr5820 {
 
+// The input ranges that DiscardMessages is asked to drop: keyboard, then mouse.
+constexpr int kKeyboardMessageFirst = 0x0100;
+constexpr int kKeyboardMessageLast = 0x0108;
+constexpr int kMouseMessageFirst = 0x0200;
+constexpr int kMouseMessageLast = 0x0209;
+
 class EventPump {
 public:
     virtual ~EventPump() = default;

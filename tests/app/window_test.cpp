@@ -125,8 +125,8 @@ TEST_F(DesktopFixture, InputQueuedDuringTheProbeIsDropped) {
                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     QCoreApplication::postEvent(dialog.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     app::QtFrontEnd front(*dialog, *Find<QProgressBar>("progressBar"), [](bool, bool) {});
-    front.DiscardMessages(0x0100, 0x0108);
-    front.DiscardMessages(0x0200, 0x0209);
+    front.DiscardMessages(kKeyboardMessageFirst, kKeyboardMessageLast);
+    front.DiscardMessages(kMouseMessageFirst, kMouseMessageLast);
     QCoreApplication::processEvents();
     EXPECT_TRUE(answerer.boxes.empty()) << "a dropped click or key still asked to exit";
     EXPECT_TRUE(dialog->isVisible());
