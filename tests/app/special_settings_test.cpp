@@ -26,37 +26,42 @@ T* In(QDialog& dialog, const char* name) {
     return widget;
 }
 
-// The sample firmware's text with the main version changed, so a reload shows in the title.
-std::string FileWithMainVersion(const std::string& version) {
-    std::ifstream in(QR5820_EMBEDDED_SREC, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    FirmwareImage image;
-    PreparedImage prepared;
-    EXPECT_TRUE(PrepareImage(image, ImageSource{{}, QR5820_EMBEDDED_SREC, true}, prepared));
-    // Rewrite the one record that holds the main version's bytes.
-    const std::string oldVersion = VersionText(prepared.mainVersion);
-    std::string oldHex, newHex;
-    for (size_t i = 0; i < oldVersion.size(); ++i) {
+std::string Hex(const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
         char pair[3];
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(oldVersion[i]));
-        oldHex += pair;
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(version[i]));
-        newHex += pair;
+        std::snprintf(pair, sizeof pair, "%02X", c);
+        hex += pair;
     }
-    const size_t at = text.find(oldHex);
-    EXPECT_NE(at, std::string::npos);
+    return hex;
+}
+
+// Rewrites the one S3 record that holds `from` so that it holds `to` (as long), with its checksum.
+void ReplaceInRecord(std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(Hex(from));
+    ASSERT_NE(at, std::string::npos) << from;
     const size_t lineStart = text.rfind('\n', at) + 1;
     const size_t lineEnd = text.find('\r', at);
     std::string record = text.substr(lineStart, lineEnd - lineStart);
-    record.replace(at - lineStart, oldHex.size(), newHex);
+    record.replace(at - lineStart, from.size() * 2, Hex(to));
     unsigned sum = 0;
     for (size_t i = 2; i + 2 < record.size(); i += 2) sum += std::stoul(record.substr(i, 2), nullptr, 16);
     char checksum[3];
     std::snprintf(checksum, sizeof checksum, "%02X", ~sum & 0xFF);
     record.replace(record.size() - 2, 2, checksum);
     text.replace(lineStart, lineEnd - lineStart, record);
+}
 
-    const std::string path = TempPath("user-" + version + ".srec");
+// The sample firmware's text with other main and boot versions, so that a reload shows.
+std::string FileWithVersions(const std::string& mainVersion, const std::string& bootVersion) {
+    std::ifstream in(QR5820_EMBEDDED_SREC, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FirmwareImage image;
+    PreparedImage prepared;
+    EXPECT_TRUE(PrepareImage(image, ImageSource{{}, QR5820_EMBEDDED_SREC, true}, prepared));
+    ReplaceInRecord(text, VersionText(prepared.mainVersion), mainVersion);
+    ReplaceInRecord(text, VersionText(prepared.bootVersion), bootVersion);
+    const std::string path = TempPath("user-" + mainVersion + ".srec");
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -103,7 +108,7 @@ TEST_F(SpecialSettings, OpensWithTheDefaultsAndAnEmptyPath) {
 }
 
 TEST_F(SpecialSettings, SetWithAValidFileReplacesTheFirmwareAndRefreshesTheWindow) {
-    const std::string path = FileWithMainVersion("V2.34.56");
+    const std::string path = FileWithVersions("V2.34.56", "B2.00.01");
     ChooseFileAndSet(answerer, path);
     dialog->OnSpecialSettings();
 
@@ -113,6 +118,8 @@ TEST_F(SpecialSettings, SetWithAValidFileReplacesTheFirmwareAndRefreshesTheWindo
     PreparedImage expected;
     ASSERT_TRUE(PrepareImage(scratch, ImageSource{{}, path, true}, expected));
     EXPECT_EQ(Checksum(), QString::fromStdString(ChecksumText(expected.mainChecksum)));
+    // The boot displays follow the firmware that a Write would now send.
+    EXPECT_EQ(Find<QLineEdit>("bootVersionBox")->text(), "B2.00.01");
     EXPECT_EQ(Find<QLineEdit>("bootChecksumBox")->text(), QString::fromStdString(ChecksumText(expected.bootChecksum)));
     EXPECT_TRUE(Find<QPushButton>("writeButton")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("exitButton")->isEnabled());
