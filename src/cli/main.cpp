@@ -5,20 +5,56 @@
 #include "cli/ports_command.h"
 #include "cli/write_command.h"
 #include "image/firmware_image.h"
+#include "image/image_preparation.h"
 #include "resources/embedded_firmware.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
+namespace {
+
+constexpr const char* kCommands[] = {"write", "ports", "image"};
+
+// "qr5820 0.1.0" and the versions of the firmware this program writes.
+std::string ProgramVersionText(qr5820::FirmwareImage& image) {
+    std::string text = std::string("qr5820 ") + QR5820_VERSION;
+    qr5820::PreparedImage prepared;
+    if (qr5820::PrepareImage(image, qr5820::ImageSource{qr5820::EmbeddedFirmware(), {}, false}, prepared))
+        text += "\nEmbedded firmware: main " + qr5820::VersionText(prepared.mainVersion) + ", boot " +
+                qr5820::VersionText(prepared.bootVersion);
+    else
+        text += "\nEmbedded firmware: not valid for this model";
+    return text;
+}
+
+// CLI11 calls a stray word an unexpected argument; a person typed a command name that does not exist.
+bool UnknownCommand(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    for (const char* command : kCommands)
+        if (std::string(argv[1]) == command) return false;
+    std::fprintf(stderr, "qr5820: unknown command '%s' (commands: write, ports, image; see qr5820 --help)\n", argv[1]);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Line-buffered even into a file or pipe, so a log shows the lines in the order they happened.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (UnknownCommand(argc, argv)) return qr5820::kExitUsage;
+
+    // The one image of this process; every command that needs it gets it by reference.
+    qr5820::FirmwareImage image;
     CLI::App app{"Firmware updater for the QR-5820 two-way radio", "qr5820"};
-    app.set_version_flag("--version", std::string("qr5820 ") + QR5820_VERSION);
+    app.set_version_flag("--version", [&image] { return ProgramVersionText(image); });
     app.require_subcommand(1);
 
     qr5820::ImageCommandOptions imageOptions;
     CLI::App* imageCommand = qr5820::AddImageCommand(app, imageOptions);
-    CLI::App* portsCommand = qr5820::AddPortsCommand(app);
+    qr5820::PortsCommandOptions portsOptions;
+    CLI::App* portsCommand = qr5820::AddPortsCommand(app, portsOptions);
     qr5820::WriteCommandOptions writeOptions;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions);
 
@@ -29,11 +65,9 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : qr5820::kExitUsage;
     }
 
-    // The one image of this process; every command that needs it gets it by reference.
-    qr5820::FirmwareImage image;
     if (imageCommand->parsed())
         return qr5820::RunImageCommand(image, qr5820::EmbeddedFirmware(), imageOptions, std::cout, std::cerr);
-    if (portsCommand->parsed()) return qr5820::RunPortsCommand();
+    if (portsCommand->parsed()) return qr5820::RunPortsCommand(portsOptions);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions);
     return qr5820::kExitUsage;
 }

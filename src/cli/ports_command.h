@@ -1,5 +1,5 @@
 #pragma once
-// `qr5820 ports`: the usable serial ports, as the port probe finds them.
+// `qr5820 ports`: the port table as `qr5820 write --port NUMBER` reads it, without opening any port.
 
 namespace CLI {
 class App;
@@ -7,9 +7,13 @@ class App;
 
 namespace qr5820 {
 
-CLI::App* AddPortsCommand(CLI::App& app);
+struct PortsCommandOptions {
+    bool json = false;  // JSON Lines, one object per port
+};
 
-// Prints one line per usable port; returns the exit status.
-int RunPortsCommand();
+CLI::App* AddPortsCommand(CLI::App& app, PortsCommandOptions& options);
+
+// Prints one line per port; returns the exit status.
+int RunPortsCommand(const PortsCommandOptions& options);
 
 }  // namespace qr5820

@@ -2,8 +2,6 @@
 
 #include "image/image_block.h"
 
-#include <string>
-
 namespace qr5820 {
 namespace {
 
@@ -18,11 +16,29 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
+double ProgressDisplay::BytesPerSecond(int position, double elapsedSeconds) {
+    return elapsedSeconds > 0 ? position * static_cast<double>(ImageBlock::kCapacity) / elapsedSeconds : 0;
+}
+
+std::string ProgressDisplay::BarText(int position, int maximum, double elapsedSeconds) {
+    if (maximum <= 0) return {};
+    const double blocksPerSecond = elapsedSeconds > 0 ? position / elapsedSeconds : 0;
+    const int filled = static_cast<int>(static_cast<long long>(position) * kBarWidth / maximum);
+    const std::string bar =
+        std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), '.');
+    const std::string left = blocksPerSecond > 0 ? Clock((maximum - position) / blocksPerSecond) : "--:--";
+    char text[160];
+    std::snprintf(text, sizeof text, "[%s] %d/%d blocks %3d%% %6.1f kB/s %s left", bar.c_str(), position, maximum,
+                  static_cast<int>(static_cast<long long>(position) * 100 / maximum),
+                  BytesPerSecond(position, elapsedSeconds) / 1000.0, left.c_str());
+    return text;
+}
+
 void ProgressDisplay::SetRange(int maximum) {
     EndLine();
     maximum_ = maximum;
     lastTenth_ = -1;
-    start_ = std::chrono::steady_clock::now();
+    started_ = false;
 }
 
 void ProgressDisplay::SetPosition(int position) {
@@ -30,29 +46,23 @@ void ProgressDisplay::SetPosition(int position) {
         EndLine();
         return;
     }
+    // The rate counts from the first position: the erases before it send no blocks.
+    if (!started_) {
+        start_ = std::chrono::steady_clock::now();
+        started_ = true;
+    }
     if (live_) {
-        DrawLive(position);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(out_, "\r%s%s ", label_.c_str(), BarText(position, maximum_, elapsed).c_str());
+        std::fflush(out_);
+        lineOpen_ = true;
         return;
     }
     const int tenth = static_cast<int>(static_cast<long long>(position) * 10 / maximum_);
     if (tenth == lastTenth_) return;
     lastTenth_ = tenth;
-    std::fprintf(out_, "Progress: %3d%% (%d of %d blocks)\n", tenth * 10, position, maximum_);
+    std::fprintf(out_, "%sProgress: %3d%% (%d of %d blocks)\n", label_.c_str(), tenth * 10, position, maximum_);
     std::fflush(out_);
-}
-
-void ProgressDisplay::DrawLive(int position) {
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double blocksPerSecond = elapsed > 0 ? position / elapsed : 0;
-    const double bytesPerSecond = blocksPerSecond * ImageBlock::kCapacity;
-    const int filled = static_cast<int>(static_cast<long long>(position) * kBarWidth / maximum_);
-    const std::string bar = std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), '.');
-    const std::string left = blocksPerSecond > 0 ? Clock((maximum_ - position) / blocksPerSecond) : "--:--";
-    std::fprintf(out_, "\r[%s] %d/%d blocks %3d%% %6.1f kB/s %s left ", bar.c_str(), position, maximum_,
-                 static_cast<int>(static_cast<long long>(position) * 100 / maximum_), bytesPerSecond / 1000.0,
-                 left.c_str());
-    std::fflush(out_);
-    lineOpen_ = true;
 }
 
 void ProgressDisplay::EndLine() {

@@ -4,26 +4,35 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace qr5820 {
 
 class ProgressDisplay {
 public:
-    ProgressDisplay(std::FILE* out, bool live) : out_(out), live_(live) {}
+    // label: put before every line (the port, when several radios are written).
+    ProgressDisplay(std::FILE* out, bool live, std::string label = {})
+        : out_(out), live_(live), label_(std::move(label)) {}
 
     void SetRange(int maximum);
     // A position outside 0..maximum empties the bar and ends its line.
     void SetPosition(int position);
 
+    // The live bar's text: blocks, percent, rate and time left.
+    static std::string BarText(int position, int maximum, double elapsedSeconds);
+    // Bytes per second of the blocks sent so far.
+    static double BytesPerSecond(int position, double elapsedSeconds);
+
 private:
-    void DrawLive(int position);
     void EndLine();
 
     std::FILE* out_;
     bool live_;
+    std::string label_;
     int maximum_ = 0;
     int lastTenth_ = -1;
     bool lineOpen_ = false;
+    bool started_ = false;
     std::chrono::steady_clock::time_point start_{};
 };
 

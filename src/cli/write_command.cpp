@@ -1,18 +1,28 @@
 #include "cli/write_command.h"
 
 #include "cli/exit_status.h"
-#include "cli/terminal_front_end.h"
+#include "cli/interrupt_watch.h"
+#include "cli/json_events.h"
+#include "cli/protocol_trace.h"
+#include "cli/session_front_end.h"
+#include "cli/text_events.h"
+#include "cli/write_session.h"
+#include "platform/port_inspection.h"
 #include "platform/port_table.h"
 #include "protocol/loader_link.h"
+#include "protocol/protocol_constants.h"
 #include "update/image_state.h"
 #include "update/messages.h"
 #include "update/special_settings.h"
 #include "update/updater.h"
-#include "update/write_operation.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qr5820 {
@@ -20,17 +30,44 @@ namespace {
 
 constexpr const char* kBootCheckNotice =
     "Boot version check enabled, Boot Program will be updated if necessary.";
+constexpr const char* kFlashBeingWritten =
+    "The radio's flash is being written; stopping now leaves it without working firmware. "
+    "Interrupt again within 3 s to abandon the write.";
 
 bool IsPortNumber(const std::string& port) {
     return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A device path, or a port number the port table can hold.
+// A device path, or a port number the port table can hold; never this program's own terminal.
 std::string CheckPort(const std::string& port) {
-    if (!IsPortNumber(port)) return port.empty() ? "a port is a device path or a number" : std::string();
-    if (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber)
-        return "port numbers run from 1 to " + std::to_string(kHighestPortNumber);
+    if (port.empty()) return "a port is a device path or a number";
+    if (IsPortNumber(port)) {
+        if (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber)
+            return "port numbers run from 1 to " + std::to_string(kHighestPortNumber);
+        return {};
+    }
+    // Raw mode and the exclusive lock would leave the person's own terminal unusable.
+    if (IsOwnTerminal(port)) return port + " is this program's own terminal, not a radio's port";
     return {};
+}
+
+// Reading a FIFO or a device as firmware would hang or read garbage.
+std::string CheckRegularFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return "no such file: " + path;
+    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    return {};
+}
+
+std::string CheckEntrySpeed(const std::string& text) {
+    LoaderLink probe;
+    try {
+        if (probe.SetFirstTrialBaud(static_cast<uint32_t>(std::stoul(text)))) return {};
+    } catch (const std::exception&) {
+    }
+    std::string speeds;
+    for (uint32_t baud : kTrialBauds) speeds += (speeds.empty() ? "" : ", ") + std::to_string(baud);
+    return "the entry speed is one of the trial speeds " + speeds;
 }
 
 QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
@@ -38,60 +75,130 @@ QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
     return isatty(STDIN_FILENO) ? QuestionPolicy::Ask : QuestionPolicy::AnswerCancel;
 }
 
+std::unique_ptr<WriteEvents> MakeEvents(const WriteCommandOptions& options) {
+    if (options.json) return std::make_unique<JsonEvents>(stdout);
+    return std::make_unique<TextEvents>(stdout, stderr, isatty(STDERR_FILENO) != 0, options.ports);
+}
+
+// Fills the state every radio starts from: settings, versions, checksum and block lists. Shows the
+// specified box and a detail line and returns false when the firmware cannot be written.
+bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
+                  const WriteCommandOptions& options, FrontEnd& ui, WriteEvents& events) {
+    state.bootCheck = options.boot ? 1 : 0;
+    state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
+    if (state.bootCheck) ui.ShowMessageBox(kBootCheckNotice, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+
+    PreparedImage prepared;
+    if (!LoadImageIntoState(state, image, ImageSource{embeddedFirmware, {}, false}, prepared)) {
+        ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::Error, BoxButtons::Ok);
+        events.Detail("", ImageErrorText(prepared.error, "embedded firmware"));
+        return false;
+    }
+    LoaderLink unusedLink;  // the Special Settings close a port; none is open yet
+    Updater updater(state, unusedLink, ui);
+    const SpecialSettings chosen{options.normalCode, options.highCode, options.file.empty() ? 0 : 1, options.file};
+    const SpecialSettingsResult applied = ApplySpecialSettings(updater, image, chosen);
+    if (!applied.valid) {
+        events.Detail("", ImageErrorText(applied.error, options.file));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
-    CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port");
-    write->add_option("--port", options.port, "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`)")
+    CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port, or on several at once");
+    write->add_option("--port", options.ports,
+                      "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write "
+                      "several radios at once")
         ->required()
         ->check(CLI::Validator(CheckPort, "PORT"));
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
         ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
     write->add_option("--file", options.file, "S-record file to write in place of the embedded firmware")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::Validator(CheckRegularFile, "FILE"));
     write->add_option("--normal-code", options.normalCode, "Speed code behind \"Normal\" (1-7, default 4 = 115200)")
-        ->check(CLI::Range(0, 255));
+        ->check(CLI::Range(1, 7));
     write->add_option("--high-code", options.highCode, "Speed code behind \"High\" (1-7, default 5 = 230400)")
-        ->check(CLI::Range(0, 255));
-    write->add_flag("-y,--yes", options.yes, "Answer OK to every question (without it and without a terminal: Cancel)");
+        ->check(CLI::Range(1, 7));
+    write->add_option("--entry-speed", options.entrySpeed,
+                      "Trial speed to look for the loader at first (9600, 19200, 4800, 2400, 1200, 38400 or 57600)")
+        ->check(CLI::Validator(CheckEntrySpeed, "BAUD"));
+    write->add_flag("-y,--yes", options.yes,
+                    "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
+    write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
+    write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes");
     write->footer(
-        "Exit status: 0 after \"Writing completed.\", 1 after an error message, 2 for bad usage, "
-        "3 when a question was answered Cancel.");
+        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
+        "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
+        "An interrupt (Ctrl-C) before the first erase cancels; while the flash is written it only warns, and a "
+        "second one within 3 s abandons the write after the block in flight.");
     return write;
 }
 
 int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
                     const WriteCommandOptions& options) {
-    TerminalFrontEnd ui(PolicyFor(options), stdin, stdout, stderr, isatty(STDERR_FILENO) != 0);
-    UpdaterState state;
-    state.bootCheck = options.boot ? 1 : 0;
-    state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
-    LoaderLink link;
-    Updater updater(state, link, ui);
-
-    if (state.bootCheck) ui.ShowMessageBox(kBootCheckNotice, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
-
-    PreparedImage prepared;
-    if (!LoadImageIntoState(state, image, ImageSource{embeddedFirmware, {}, false}, prepared)) {
-        ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::Error, BoxButtons::Ok);
-        std::fprintf(stderr, "%s\n", ImageErrorText(prepared.error, "embedded firmware").c_str());
-        return kExitError;
+    if (options.ports.size() > 1 && !options.yes) {
+        std::fprintf(stderr, "qr5820 write: several ports need --yes (the questions cannot be asked for each radio)\n");
+        return kExitUsage;
     }
-    const SpecialSettings chosen{options.normalCode, options.highCode, options.file.empty() ? 0 : 1, options.file};
-    const SpecialSettingsResult applied = ApplySpecialSettings(updater, image, chosen);
-    if (!applied.valid) {
-        std::fprintf(stderr, "%s\n", ImageErrorText(applied.error, options.file).c_str());
-        return kExitError;
+    if (std::set<std::string>(options.ports.begin(), options.ports.end()).size() != options.ports.size()) {
+        std::fprintf(stderr, "qr5820 write: a port is named twice\n");
+        return kExitUsage;
     }
-    std::printf("%s\nChecksum: %s\n", WindowTitle(state, true).c_str(), ChecksumText(state.mainChecksum).c_str());
+    std::unique_ptr<TraceFile> trace;
+    if (!options.trace.empty()) {
+        trace = std::make_unique<TraceFile>(options.trace);
+        if (!trace->ok()) {
+            std::fprintf(stderr, "qr5820 write: cannot write the trace file %s\n", options.trace.c_str());
+            return kExitUsage;
+        }
+    }
+    const std::unique_ptr<WriteEvents> events = MakeEvents(options);
+    // In JSON mode stdout carries objects only; a typed question's prompt goes to stderr.
+    std::FILE* prompt = options.json ? stderr : stdout;
+    const QuestionPolicy policy = PolicyFor(options);
 
-    if (IsPortNumber(options.port)) link.SetPortNumber(std::stoi(options.port));
-    else link.SetPortPath(options.port);
-    // The loader search at the trial speeds shows nothing else for up to about 20 s.
-    std::fprintf(stderr, "Writing through %s; finding the radio's loader can take up to 20 s.\n",
-                 link.DevicePath().empty() ? options.port.c_str() : link.DevicePath().c_str());
-    return ExitStatusFor(OnWrite(updater));
+    UpdaterState prepared;
+    SessionFrontEnd setupUi("", policy, *events, stdin, prompt, [] { return false; });
+    if (!PrepareState(prepared, image, embeddedFirmware, options, setupUi, *events)) return kExitError;
+
+    std::vector<std::unique_ptr<WriteSession>> sessions;
+    for (const auto& port : options.ports)
+        sessions.push_back(std::make_unique<WriteSession>(
+            SessionSettings{port, options.entrySpeed, policy, stdin, prompt}, prepared, *events, trace.get()));
+    for (const auto& session : sessions)
+        events->Start(session->port(), WindowTitle(prepared, true), ChecksumText(prepared.mainChecksum));
+
+    // One thread hears every interrupt and applies the rule to each Write.
+    InterruptWatch watch([&] {
+        bool warned = false;
+        for (const auto& session : sessions) {
+            const InterruptEffect effect = session->Interrupt();
+            if (effect == InterruptEffect::Warn && !warned) {
+                events->Notice("", kFlashBeingWritten);
+                warned = true;
+            }
+            if (effect == InterruptEffect::Abandon)
+                events->Notice(session->port(), "Abandoning the write after the block in flight.");
+        }
+    });
+
+    std::vector<WriteResult> results(sessions.size());
+    if (sessions.size() == 1) {
+        results[0] = sessions[0]->Run();
+    } else {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < sessions.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = sessions[i]->Run(); });
+        for (auto& thread : threads) thread.join();
+    }
+    events->Summary(results);
+    std::vector<int> statuses;
+    for (const auto& result : results) statuses.push_back(result.exitStatus);
+    return CombinedExitStatus(statuses);
 }
 
 }  // namespace qr5820

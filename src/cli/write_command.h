@@ -1,11 +1,12 @@
 #pragma once
-// `qr5820 write`: one Write operation against the radio on a port.
+// `qr5820 write`: the Write operation against the radio on one port, or on several at once.
 
 #include "image/firmware_image.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -14,18 +15,21 @@ class App;
 namespace qr5820 {
 
 struct WriteCommandOptions {
-    std::string port;             // a device path, or a number of the port table
-    std::string speed = "high";   // "high" or "normal"
-    bool boot = false;            // boot version check: rewrite the boot program when it differs
-    std::string file;             // an S-record file in place of the embedded firmware
+    std::vector<std::string> ports;  // device paths or numbers of the port table; several write in parallel
+    std::string speed = "high";      // "high" or "normal"
+    bool boot = false;               // boot version check: rewrite the boot program when it differs
+    std::string file;                // an S-record file in place of the embedded firmware
     int normalCode = 4;
     int highCode = 5;
-    bool yes = false;             // answer OK to every question
+    bool yes = false;                // answer OK to every question
+    bool json = false;               // JSON Lines on stdout
+    std::string trace;               // protocol trace file
+    uint32_t entrySpeed = 0;         // trial speed to try first
 };
 
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options);
 
-// Runs the Write and returns the exit status (see exit_status.h).
+// Runs the Write(s) and returns the exit status (see exit_status.h).
 int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
                     const WriteCommandOptions& options);
 

@@ -3,6 +3,8 @@
 #include "platform/port_table.h"
 #include "platform/priority.h"
 
+#include <algorithm>
+
 namespace qr5820 {
 namespace {
 
@@ -92,6 +94,7 @@ int SerialPort::ApplyTimeouts() { return handle ? 1 : 0; }
 
 int SerialPort::WriteBlock(const uint8_t* data, uint16_t length) {
     if (!isOpen || length > kTxBufferSize) return 0;
+    if (tracer) tracer->OnSent(*this, data, length, true);
     for (uint16_t i = 0; i < length; ++i) txBuffer[i] = data[i] ^ linkKey;
     // Whatever arrived unread before a command is stale: answers are read after their command.
     if (!handle->PurgeInput()) return 0;
@@ -100,6 +103,7 @@ int SerialPort::WriteBlock(const uint8_t* data, uint16_t length) {
 
 int SerialPort::WriteByte(uint8_t b) {
     if (!isOpen) return 0;
+    if (tracer) tracer->OnSent(*this, &b, 1, true);
     const uint8_t scrambled = b ^ linkKey;
     if (!handle->PurgeInput()) return 0;
     return handle->WriteAll(&scrambled, 1) ? 1 : 0;
@@ -107,6 +111,7 @@ int SerialPort::WriteByte(uint8_t b) {
 
 int SerialPort::WriteLinkSeed() {
     if (!isOpen || !handle->PurgeInput()) return 0;
+    if (tracer) tracer->OnSent(*this, &linkSeed, 1, false);
     return handle->WriteAll(&linkSeed, 1) ? 1 : 0;
 }
 
@@ -114,9 +119,21 @@ int SerialPort::Read(uint8_t* buffer, uint16_t length) {
     if (!isOpen) return 0;
     PriorityBoost boost;
     const size_t got = handle->ReadExact(buffer, length, std::chrono::milliseconds(readTimeoutMs));
-    if (got < length) return 0;
+    if (got < length) {
+        if (tracer) TraceShortRead(buffer, got, length);
+        return 0;
+    }
     for (uint16_t i = 0; i < length; ++i) buffer[i] ^= linkKey;
+    if (tracer) tracer->OnReceived(*this, buffer, length, length);
     return 1;
+}
+
+// A short read leaves its bytes scrambled in the caller's buffer; the tracer gets them unscrambled.
+void SerialPort::TraceShortRead(const uint8_t* buffer, size_t got, size_t wanted) {
+    std::array<uint8_t, 64> plain{};
+    const size_t shown = std::min(got, plain.size());
+    for (size_t i = 0; i < shown; ++i) plain[i] = buffer[i] ^ linkKey;
+    tracer->OnReceived(*this, plain.data(), shown, wanted);
 }
 
 int SerialPort::IsSerialPort() {

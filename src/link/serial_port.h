@@ -2,6 +2,7 @@
 // SerialPort: one serial line to the radio with its settings, link scrambling,
 // exact-count timed reads and the busy Delay.
 
+#include "link/link_tracer.h"
 #include "platform/clock.h"
 #include "platform/serial_device.h"
 
@@ -54,8 +55,12 @@ public:
     uint8_t LinkKey() const { return linkKey; }
     uint8_t LinkSeed() const { return linkSeed; }
     Clock& LinkClock() const { return clock; }
+    // Optional; the tracer must outlive the port's use. Null: no tracing.
+    void SetTracer(LinkTracer* tracer) { this->tracer = tracer; }
 
 protected:
+    void TraceShortRead(const uint8_t* buffer, size_t got, size_t wanted);
+
     SerialDeviceOpener& devices;
     Clock& clock;
     std::unique_ptr<SerialDevice> handle;
@@ -69,6 +74,7 @@ protected:
     std::array<uint8_t, kTxBufferSize> txBuffer{};
     uint8_t linkSeed = 0;
     uint8_t linkKey = 0;
+    LinkTracer* tracer = nullptr;
 };
 
 }  // namespace qr5820

@@ -2,6 +2,8 @@
 
 #include "protocol/protocol_constants.h"
 
+#include <algorithm>
+
 namespace qr5820 {
 namespace {
 
@@ -16,17 +18,31 @@ constexpr uint32_t kSpeedCodeBaud[] = {
     /* code 7 */ 921600,
 };
 
+}  // namespace
+
 // Up to kEntryAttempts one-byte reads; true once `wanted` arrives.
-bool AwaitByte(SerialPort& port, uint8_t wanted, int sleepAfterMissMs) {
-    for (int attempt = 0; attempt < kEntryAttempts; ++attempt) {
+bool LoaderLink::AwaitByte(uint8_t wanted, int sleepAfterMissMs) {
+    for (int attempt = 0; attempt < kEntryAttempts && !StopRequested(); ++attempt) {
         uint8_t b = 0;
-        if (port.Read(&b, 1) && b == wanted) return true;
-        port.LinkClock().SleepMs(static_cast<unsigned>(sleepAfterMissMs));
+        if (Read(&b, 1) && b == wanted) return true;
+        LinkClock().SleepMs(static_cast<unsigned>(sleepAfterMissMs));
     }
     return false;
 }
 
-}  // namespace
+int LoaderLink::SetFirstTrialBaud(uint32_t baud) {
+    if (baud != 0 && std::find(kTrialBauds.begin(), kTrialBauds.end(), baud) == kTrialBauds.end()) return 0;
+    firstTrialBaud_ = baud;
+    return 1;
+}
+
+std::vector<uint32_t> LoaderLink::TrialBauds() const {
+    std::vector<uint32_t> order;
+    if (firstTrialBaud_ != 0) order.push_back(firstTrialBaud_);
+    for (uint32_t baud : kTrialBauds)
+        if (baud != firstTrialBaud_) order.push_back(baud);
+    return order;
+}
 
 uint32_t BaudForSpeedCode(int speedCode) {
     if (speedCode < 1 || speedCode > static_cast<int>(std::size(kSpeedCodeBaud))) return kSpeedCodeBaud[0];
@@ -61,7 +77,8 @@ int LoaderLink::Connect() {
     const std::string tail = GetLineSettingsTail();
     NewLinkSeed();
 
-    for (uint32_t baud : kTrialBauds) {
+    for (uint32_t baud : TrialBauds()) {
+        if (StopRequested()) break;
         SetReadTimeout(kEntryReadTimeoutMs);
         SetLineSettings(std::to_string(baud) + tail);
         Delay(kEntrySettleMs);
@@ -69,12 +86,12 @@ int LoaderLink::Connect() {
             SetReadTimeout(savedTimeout);
             return 1;
         }
-        if (!AwaitByte(*this, kSyn, kSynRetrySleepMs)) continue;
+        if (!AwaitByte(kSyn, kSynRetrySleepMs)) continue;
 
         // The loader answers ACK at the working speed; the PC sends nothing there.
         SetLineSettings(std::to_string(kWorkingBaud) + tail);
         Delay(kEntrySettleMs);
-        if (!AwaitByte(*this, kAck, kAckRetrySleepMs)) continue;
+        if (!AwaitByte(kAck, kAckRetrySleepMs)) continue;
 
         SetReadTimeout(savedTimeout);
         return 0;

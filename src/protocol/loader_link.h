@@ -4,7 +4,9 @@
 #include "link/serial_port.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qr5820 {
 
@@ -26,6 +28,20 @@ public:
     uint8_t DeriveLinkKey(const uint8_t* identity);
     std::string GetLineSettings() const { return lineSettings; }
     std::string GetLineSettingsTail() const;
+
+    // The trial speed to try first (one of the seven), the others following in their usual order;
+    // 0 keeps the usual order. Returns 0 for a speed that is not a trial speed.
+    int SetFirstTrialBaud(uint32_t baud);
+    std::vector<uint32_t> TrialBauds() const;
+    // Asked between the tries of Connect; true ends the search as failed. Empty: never stop.
+    void SetStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+
+private:
+    bool StopRequested() const { return stopRequested_ && stopRequested_(); }
+    bool AwaitByte(uint8_t wanted, int sleepAfterMissMs);
+
+    uint32_t firstTrialBaud_ = 0;
+    std::function<bool()> stopRequested_;
 };
 
 }  // namespace qr5820

@@ -15,6 +15,8 @@ constexpr ResultCode ResultWrongModel      = static_cast<ResultCode>(0xFFFF0006u
 constexpr ResultCode ResultNoResponse      = static_cast<ResultCode>(0xFFFF0007u);
 constexpr ResultCode ResultCanceled        = static_cast<ResultCode>(0xFFFF0010u);
 constexpr ResultCode ResultVerifyFailed    = static_cast<ResultCode>(0xFFFF0012u);
+// A person stopped the Write after the flash was touched (only front ends with a WriteObserver allow it).
+constexpr ResultCode ResultAbandoned       = static_cast<ResultCode>(0xFFFF0020u);
 
 // Writes code through the pointer when there is one.
 inline void SetResult(ResultCode* out, ResultCode code) {

@@ -74,11 +74,15 @@ void EnterLoaderWorker(WorkerTask& task) {
 
 bool StepEnterLoader(Updater& updater, ResultCode& code) {
     WorkerTask task;
+    // The search takes up to about 20 s; a stop request ends it between two tries.
+    updater.link.SetStopCheck([&updater] { return updater.StopRequested(); });
     RunWorker(updater, EnterLoaderWorker, task);
+    updater.link.SetStopCheck({});
     if (task.success == 0) {
-        code = ResultLoaderNotFound;
+        code = updater.StopRequested() ? ResultCanceled : ResultLoaderNotFound;
         return false;
     }
+    updater.loaderConnected = true;
     return true;
 }
 

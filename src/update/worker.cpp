@@ -18,6 +18,7 @@ void RunWorker(Updater& updater, WorkerProcedure procedure, WorkerTask& task) {
     updater.state.workerDone = 0;
     task.updater = &updater;
     task.success = 1;
+    task.stopped = 0;
     std::thread worker(procedure, std::ref(task));
     updater.ui.WaitForWorker(updater.mailbox, [&] { return updater.state.workerDone == 1; });
     // The completion message is the worker's last act; joining only reaps the thread.

@@ -11,6 +11,7 @@ struct WorkerTask {
     Updater* updater = nullptr;  // the link, fastBootTransfer, and the mailbox to report through
     int progressBase = 0;        // in/out: where the worker counts from; the main transfer writes back
     int success = 1;             // the worker sets 0 on failure
+    int stopped = 0;             // the worker stopped because the front end asked it to
     BlockList bootBlocks;        // the worker's own copies
     BlockList mainBlocks;
 };

@@ -12,6 +12,8 @@ WriteReport OnWrite(Updater& updater) {
     UpdaterState& state = updater.state;
     state.fastBootTransfer = 0;
     state.progressPosition = 0;
+    updater.loaderConnected = false;
+    updater.flashTouched = false;
     ResultCode code = ResultNone;
 
     updater.LockControls();
@@ -23,11 +25,14 @@ WriteReport OnWrite(Updater& updater) {
 
     WriteOutcome outcome;
     if (code == ResultCanceled) {
-        // The canceled step has said so already; the loader is told to end.
+        // The canceled step has said so already; the loader, when it answered, is told to end.
         ResultCode ignored = ResultNone;
-        StepSendEnd(updater, ignored);
+        if (updater.loaderConnected) StepSendEnd(updater, ignored);
         LinkClose(updater.link, nullptr);
         outcome = WriteOutcome::Canceled;
+    } else if (code == ResultAbandoned) {
+        LinkClose(updater.link, nullptr);
+        outcome = WriteOutcome::Abandoned;
     } else if (result) {
         LinkClose(updater.link, nullptr);
         updater.ui.ShowMessageBox(kTextWritingCompleted, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);

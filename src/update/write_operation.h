@@ -7,7 +7,8 @@ namespace qr5820 {
 
 class Updater;
 
-enum class WriteOutcome { Completed, Canceled, Failed };
+// Abandoned: stopped on request after the flash was touched; no closing message (the front end explains).
+enum class WriteOutcome { Completed, Canceled, Failed, Abandoned };
 
 struct WriteReport {
     WriteOutcome outcome;

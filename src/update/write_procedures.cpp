@@ -6,6 +6,8 @@
 #include "update/updater.h"
 #include "update/worker.h"
 
+#include <string>
+
 namespace qr5820 {
 namespace {
 
@@ -22,9 +24,16 @@ constexpr uint8_t kMainLastAddress[4] = {0x08, 0x0F, 0xFF, 0xEF};
 constexpr uint8_t kBootPrepare[2] = {kCmdBootStage, '0'};
 constexpr uint8_t kBootFinish[2] = {kCmdBootStage, '1'};
 
-bool EraseSector(LoaderLink& link, int sector) {
+bool SendErase(LoaderLink& link, int sector) {
     const auto command = EraseCommand(sector);
     return link.WriteBlock(command.data(), static_cast<uint16_t>(command.size())) && WaitAckLong(link);
+}
+
+// An erase step of a write procedure, named for the observer ("erase sector 03").
+bool EraseSector(Updater& updater, int sector) {
+    const auto command = EraseCommand(sector);
+    updater.NoteStep("erase sector " + std::string(command.begin() + 1, command.end()));
+    return SendErase(updater.link, sector);
 }
 
 bool SendAndWaitAckLong(LoaderLink& link, const uint8_t (&command)[2]) {
@@ -51,21 +60,28 @@ bool SetBootSpeed(LoaderLink& link, uint8_t speedCode) {
 
 // How the two transfers differ: which blocks go out, and the pause after each acknowledgement.
 struct TransferRules {
+    const char* name;
     bool (*sends)(const ImageBlock& block);
     unsigned sleepAfterAckMs;
 };
 
-constexpr TransferRules kMainTransfer = {[](const ImageBlock& b) { return b.length != 0; }, kBlockSleepMs};
+constexpr TransferRules kMainTransfer = {"main", [](const ImageBlock& b) { return b.length != 0; }, kBlockSleepMs};
 constexpr TransferRules kBootTransfer = {
-    [](const ImageBlock& b) { return b.length >= 1 && b.length <= ImageBlock::kCapacity; }, 0};
+    "boot", [](const ImageBlock& b) { return b.length >= 1 && b.length <= ImageBlock::kCapacity; }, 0};
 
 // Sends the blocks in order, reporting position base + i after block i and base + count at the end.
-// Stops at the first block that is not acknowledged.
+// Stops at the first block that is not acknowledged, and before any block once a stop is requested.
 bool TransferBlocks(WorkerTask& task, const BlockList& blocks, const TransferRules& rules) {
-    LoaderLink& link = task.updater->link;
+    Updater& updater = *task.updater;
+    LoaderLink& link = updater.link;
     const int count = BlockCount(blocks);
     for (int i = 0; i < count; ++i) {
         const ImageBlock& block = blocks[static_cast<size_t>(i)];
+        if (updater.StopRequested()) {
+            task.stopped = 1;
+            return false;
+        }
+        if (updater.observer) updater.observer->OnBlock(rules.name, i + 1, count);
         if (rules.sends(block)) {
             if (!SendBlock(link, block)) return false;
             if (rules.sleepAfterAckMs) link.LinkClock().SleepMs(rules.sleepAfterAckMs);
@@ -93,10 +109,18 @@ bool WriteMainAndBoot(Updater& updater, ResultCode& code) {
     return RunSteps(kWriteMainAndBootSteps, updater, code, false);
 }
 
-bool StepEraseMain(Updater& updater, ResultCode&) {
+bool StepEraseMain(Updater& updater, ResultCode& code) {
+    if (!updater.BeginFlashWrite()) {
+        code = ResultCanceled;
+        return false;
+    }
     for (int sector : kMainSectorEraseOrder) {
+        if (updater.StopRequested()) {
+            code = ResultAbandoned;
+            return false;
+        }
         updater.link.LinkClock().SleepMs(kEraseSleepMs);
-        if (!EraseSector(updater.link, sector)) return false;
+        if (!EraseSector(updater, sector)) return false;
     }
     return true;
 }
@@ -107,12 +131,13 @@ void MainBlockWorker(WorkerTask& task) {
     EndWorker(task, sent);
 }
 
-bool StepWriteMainBlocks(Updater& updater, ResultCode&) {
+bool StepWriteMainBlocks(Updater& updater, ResultCode& code) {
     WorkerTask task;
     task.mainBlocks = updater.state.mainBlocks;
     task.progressBase = updater.state.progressPosition;
     RunWorker(updater, MainBlockWorker, task);
     updater.state.progressPosition = task.progressBase;
+    if (task.stopped) code = ResultAbandoned;
     return task.success == 1;
 }
 
@@ -135,18 +160,25 @@ bool StepClosePort(Updater& updater, ResultCode& code) { return LinkClose(update
 
 bool StepBootPrepare(Updater& updater, ResultCode&) { return SendAndWaitAckLong(updater.link, kBootPrepare); }
 
-bool StepEraseBoot(Updater& updater, ResultCode&) { return EraseSector(updater.link, kBootSector); }
+bool StepEraseBoot(Updater& updater, ResultCode& code) {
+    if (updater.StopRequested()) {
+        code = ResultAbandoned;
+        return false;
+    }
+    return EraseSector(updater, kBootSector);
+}
 
 void BootBlockWorker(WorkerTask& task) {
     const uint8_t bootSpeedCode = task.updater->state.fastBootTransfer == 1 ? kBootSpeedFast : kBootSpeedSlow;
     EndWorker(task, SetBootSpeed(task.updater->link, bootSpeedCode) && TransferBlocks(task, task.bootBlocks, kBootTransfer));
 }
 
-bool StepWriteBootBlocks(Updater& updater, ResultCode&) {
+bool StepWriteBootBlocks(Updater& updater, ResultCode& code) {
     WorkerTask task;
     task.bootBlocks = updater.state.bootBlocks;
     task.progressBase = updater.state.progressPosition;
     RunWorker(updater, BootBlockWorker, task);
+    if (task.stopped) code = ResultAbandoned;
     return task.success == 1;
 }
 
@@ -154,7 +186,8 @@ bool StepBootFinish(Updater& updater, ResultCode&) { return SendAndWaitAckLong(u
 
 bool EraseSector11(Updater& updater, ResultCode&) {
     updater.link.LinkClock().SleepMs(kEraseSleepMs);
-    return EraseSector(updater.link, 11);
+    // A recovery after the failed step, not a step of its own: the failure keeps its name.
+    return SendErase(updater.link, 11);
 }
 
 }  // namespace qr5820

@@ -7,60 +7,12 @@ import os
 import random
 import re
 import subprocess
-import sys
 import tempfile
-import time
 
-FLASH_BASE = 0x08000000
-MAIN_FIRST, MAIN_LAST = 0x08008000, 0x080FFFEF
-BOOT_FIRST, BOOT_LAST = 0x08004000, 0x08007FFF
+from cli_support import (BOOT_FIRST, BOOT_LAST, COMPLETED, FLASH_BASE, MAIN_FIRST, MAIN_LAST, Radio, expect,
+                         report, write)
+
 SIGNATURE = b"ZV-7730/7731V1 VORANTELIX LMR CB"
-COMPLETED = "Writing completed."
-WRITE_TIMEOUT_S = 300
-
-
-def expect(condition, message):
-    if not condition:
-        sys.exit("FAIL: " + message)
-
-
-def report(result):
-    return "exit %d\nstdout:\n%s\nstderr:\n%s" % (result.returncode, result.stdout, result.stderr)
-
-
-class Radio:
-    """qr5820-virtual-radio in the background; stopped (and its dump written) on leaving."""
-
-    def __init__(self, args, tmp, *options):
-        self.dump = os.path.join(tmp, "flash.bin")
-        self.process = subprocess.Popen([args.radio, "--entry-baud", "9600", "--dump", self.dump, *options],
-                                        stdout=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 5
-        self.path = ""
-        while time.monotonic() < deadline and not self.path:
-            self.path = self.process.stdout.readline().strip()
-        if not self.path.startswith("/dev/"):
-            self.process.kill()
-            sys.exit("SETUP FAILURE: the virtual radio did not start")
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-
-    def flash(self):
-        with open(self.dump, "rb") as f:
-            return f.read()
-
-
-def write(args, *options, stdin=subprocess.DEVNULL, env=None):
-    return subprocess.run([args.qr5820, "write", *options], capture_output=True, text=True, stdin=stdin,
-                          timeout=WRITE_TIMEOUT_S, env=env)
 
 
 def writes_a_binutils_file_exactly(args, tmp):
@@ -107,11 +59,21 @@ def wrong_model_is_an_error(args, tmp):
     expect(COMPLETED not in result.stdout, report(result))
 
 
-def bad_usage_exits_2(args, _tmp):
+def bad_usage_exits_2(args, tmp):
+    fifo = os.path.join(tmp, "firmware.fifo")
+    os.mkfifo(fifo)
     for options in ([], ["--port"], ["--port", "/dev/null", "--speed", "fast"], ["--port", "1", "--high-code", "x"],
-                    ["--port", "0"], ["--port", "257"], ["--port", "99999999999"]):
+                    ["--port", "0"], ["--port", "257"], ["--port", "99999999999"],
+                    ["--port", "1", "--normal-code", "0"], ["--port", "1", "--high-code", "8"],
+                    ["--port", "1", "--file", fifo], ["--port", "1", "--file", "/dev/null"],
+                    ["--port", "1", "--entry-speed", "115200"], ["--port", "1", "--port", "2"],
+                    ["--port", "1", "--port", "1", "--yes"]):
         result = write(args, *options)
         expect(result.returncode == 2, "%s\n%s" % (options, report(result)))
+    unknown = subprocess.run([args.qr5820, "wirte"], capture_output=True, text=True, timeout=30)
+    expect(unknown.returncode == 2 and "unknown command 'wirte'" in unknown.stderr, report(unknown))
+    version = subprocess.run([args.qr5820, "--version"], capture_output=True, text=True, timeout=30)
+    expect(version.returncode == 0 and re.search(r"main V\d.*boot B\d", version.stdout), report(version))
 
 
 def port_numbers_come_from_the_port_table(args, tmp):
@@ -137,6 +99,7 @@ def main():
     parser.add_argument("--qr5820", required=True)
     parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
     parser.add_argument("--objcopy", default="objcopy")
+    parser.add_argument("--srec", help="the embedded firmware's S-record text (not needed here)")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="qr5820-write-") as tmp:

@@ -1,9 +1,14 @@
-#include "cli/terminal_front_end.h"
+#include "cli/interrupt_rule.h"
+#include "cli/session_front_end.h"
+#include "cli/text_events.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace qr5820 {
 namespace {
@@ -43,7 +48,8 @@ TEST(TerminalQuestions, AnswersFollowThePolicyAndNeverAssumeOk) {
         std::FILE* in = Input(c.typed);
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        TerminalFrontEnd ui(c.policy, in, out, err, false);
+        TextEvents events(out, err, false, {"/dev/radio"});
+        SessionFrontEnd ui("/dev/radio", c.policy, events, in, out, [] { return false; });
         EXPECT_EQ(ui.ShowMessageBox("Do it?", "Trelmar Updater", BoxIcon::Warning, BoxButtons::OkCancel), c.answer)
             << c.name;
         EXPECT_NE(Contents(out).find("Trelmar Updater\nDo it?\n"), std::string::npos) << c.name;
@@ -57,7 +63,8 @@ TEST(TerminalBoxes, ErrorsGoToStderrWithTitleAndText) {
     std::FILE* in = Input("");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    TerminalFrontEnd ui(QuestionPolicy::AnswerCancel, in, out, err, false);
+    TextEvents events(out, err, false, {"/dev/radio"});
+    SessionFrontEnd ui("/dev/radio", QuestionPolicy::AnswerCancel, events, in, out, [] { return false; });
     ui.ShowMessageBox("The COM port cannot be opened.", "Error", BoxIcon::Error, BoxButtons::Ok);
     ui.ShowMessageBox("The firmware file selected is not valid for this model.", "Error", BoxIcon::None, BoxButtons::Ok);
     ui.ShowMessageBox("Writing completed.", "Updater for QR-5820", BoxIcon::Information, BoxButtons::Ok);
@@ -67,6 +74,71 @@ TEST(TerminalBoxes, ErrorsGoToStderrWithTitleAndText) {
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);
+}
+
+TEST(TerminalQuestions, AnInterruptWhileWaitingForTheAnswerAnswersCancel) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::FILE* in = fdopen(fds[0], "r");  // nothing is ever typed
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::atomic<bool> interrupted{false};
+    TextEvents events(out, err, false, {"/dev/radio"});
+    SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, in, out, [&] { return interrupted.load(); });
+    std::thread press([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        interrupted = true;
+    });
+    EXPECT_EQ(ui.ShowMessageBox("Do it?", "Trelmar Updater", BoxIcon::Warning, BoxButtons::OkCancel), BoxAnswer::Cancel);
+    press.join();
+    EXPECT_NE(Contents(out).find("Cancel (interrupted)"), std::string::npos) << Contents(out);
+    std::fclose(in);
+    close(fds[1]);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(InterruptRule, CancelsBeforeTheFlashWarnsDuringItAbandonsOnASecondWithinThreeSeconds) {
+    using namespace std::chrono_literals;
+    const auto t0 = InterruptRule::Clock::time_point{} + 100s;
+    const struct {
+        const char* name;
+        bool flashStarted;
+        std::vector<InterruptRule::Clock::duration> presses;  // after t0
+        std::vector<InterruptEffect> effects;
+        bool stops;
+    } cases[] = {
+        {"before the flash: one press cancels", false, {0s}, {InterruptEffect::Cancel}, true},
+        {"before the flash: a second press changes nothing", false, {0s, 1s},
+         {InterruptEffect::Cancel, InterruptEffect::None}, true},
+        {"flash: one press only warns", true, {0s}, {InterruptEffect::Warn}, false},
+        {"flash: second press within 3 s abandons", true, {0s, 2900ms},
+         {InterruptEffect::Warn, InterruptEffect::Abandon}, true},
+        {"flash: second press after 3 s warns again", true, {0s, 3100ms},
+         {InterruptEffect::Warn, InterruptEffect::Warn}, false},
+        {"flash: a late pair still abandons", true, {0s, 5s, 6s},
+         {InterruptEffect::Warn, InterruptEffect::Warn, InterruptEffect::Abandon}, true},
+    };
+    for (const auto& c : cases) {
+        InterruptRule rule;
+        if (c.flashStarted) {
+            ASSERT_TRUE(rule.MayTouchFlash()) << c.name;
+        }
+        for (size_t i = 0; i < c.presses.size(); ++i)
+            EXPECT_EQ(rule.OnInterrupt(t0 + c.presses[i]), c.effects[i]) << c.name << " press " << i;
+        EXPECT_EQ(rule.StopRequested(), c.stops) << c.name;
+    }
+}
+
+TEST(InterruptRule, APendingCancelKeepsTheFlashUntouchedAndAnEndedWriteIgnoresInterrupts) {
+    InterruptRule canceled;
+    EXPECT_EQ(canceled.OnInterrupt(InterruptRule::Clock::now()), InterruptEffect::Cancel);
+    EXPECT_FALSE(canceled.MayTouchFlash());
+
+    InterruptRule ended;
+    ended.Finished();
+    EXPECT_EQ(ended.OnInterrupt(InterruptRule::Clock::now()), InterruptEffect::None);
+    EXPECT_FALSE(ended.StopRequested());
 }
 
 TEST(PlainProgress, OneLinePerTenthAndNothingAfterTheBarIsEmptied) {

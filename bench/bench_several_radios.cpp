@@ -1,0 +1,93 @@
+// Writes the embedded firmware with `qr5820 write` into one virtual radio, then into eight at once (one
+// process, eight --port options), the radios in realtime mode so that every byte costs its wire time.
+// Prints both wall times, their ratio (eight at once should take hardly longer than one) and the
+// updater's CPU time per radio.
+
+#include "support/virtual_radio_process.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    bool completed = false;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;  // the qr5820 process, all its threads
+};
+
+// Runs `qr5820 write --yes --port ...` with its output discarded; its CPU time comes from wait4.
+Run WriteAll(const std::vector<std::string>& ports) {
+    std::vector<std::string> args = {QR5820_PROGRAM, "write", "--yes"};
+    for (const auto& port : ports) {
+        args.push_back("--port");
+        args.push_back(port);
+    }
+    Run run;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+Run WriteRadios(int count) {
+    std::vector<std::unique_ptr<qr5820::test::VirtualRadioProcess>> radios;
+    std::vector<std::string> ports;
+    for (int i = 0; i < count; ++i) {
+        radios.push_back(std::make_unique<qr5820::test::VirtualRadioProcess>(
+            std::vector<std::string>{"--entry-baud", "9600", "--realtime"}));
+        if (!radios.back()->ok()) {
+            std::fprintf(stderr, "virtual radio %d did not start\n", i + 1);
+            return {};
+        }
+        ports.push_back(radios.back()->devicePath());
+    }
+    return WriteAll(ports);
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kMany = 8;
+    std::printf("qr5820 write, embedded firmware, speed code 5 (230400 baud), radios in realtime mode\n");
+    const Run one = WriteRadios(1);
+    if (!one.completed) {
+        std::fprintf(stderr, "the write into one radio did not complete\n");
+        return 1;
+    }
+    std::printf("  one radio:          %7.2f s wall, updater CPU %.2f s\n", one.wallSeconds, one.cpuSeconds);
+    const Run many = WriteRadios(kMany);
+    if (!many.completed) {
+        std::fprintf(stderr, "the write into %d radios at once did not complete on every radio\n", kMany);
+        return 1;
+    }
+    std::printf("  %d radios at once:   %7.2f s wall, updater CPU %.2f s = %.2f s per radio\n", kMany,
+                many.wallSeconds, many.cpuSeconds, many.cpuSeconds / kMany);
+    std::printf("  ratio (%d at once / one): %.3f (target: at most 1.05)\n", kMany, many.wallSeconds / one.wallSeconds);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What an interrupt (SIGINT, SIGTERM, SIGHUP) means to one running Write:
+// - before the first erase: cancel at once;
+// - while the flash is written: go on, warn, and abandon on a second interrupt within kAbandonWindow;
+// - after the Write has ended: nothing.
+// Called from the interrupt thread and from the Write's own threads; all state is behind one lock.
+
+#include <chrono>
+#include <mutex>
+
+namespace qr5820 {
+
+enum class InterruptEffect {
+    None,     // the Write has ended or was already stopped
+    Cancel,   // the flash is untouched: the Write stops at once
+    Warn,     // the flash is being written: it goes on; tell why and how to abandon
+    Abandon,  // second interrupt within the window: stop after the block in flight
+};
+
+class InterruptRule {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kAbandonWindow{3};
+
+    InterruptEffect OnInterrupt(Clock::time_point now);
+    // Just before the first erase: false when a cancel is pending; otherwise the flash phase begins.
+    bool MayTouchFlash();
+    bool StopRequested() const;
+    // An interrupt has stopped or is stopping this Write.
+    bool Interrupted() const { return StopRequested(); }
+    void Finished();
+
+private:
+    enum class Phase { BeforeFlash, Flash, Ended };
+
+    mutable std::mutex mutex_;
+    Phase phase_ = Phase::BeforeFlash;
+    bool stop_ = false;
+    bool warned_ = false;
+    Clock::time_point warnedAt_{};
+};
+
+}  // namespace qr5820

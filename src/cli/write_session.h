@@ -1,0 +1,69 @@
+#pragma once
+// One radio's Write in `qr5820 write`: its own updater state, link, front end and interrupt rule, so that
+// several run at once sharing nothing but the read-only firmware and the event output.
+
+#include "cli/interrupt_rule.h"
+#include "cli/protocol_trace.h"
+#include "cli/session_front_end.h"
+#include "cli/write_events.h"
+#include "protocol/result_code.h"
+#include "update/updater_state.h"
+#include "update/write_observer.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qr5820 {
+
+struct SessionSettings {
+    std::string port;           // as given: a device path or a port number
+    uint32_t entryBaud = 0;     // trial speed to try first; 0: the usual order
+    QuestionPolicy policy = QuestionPolicy::AnswerCancel;
+    std::FILE* answers = stdin;
+    std::FILE* prompt = stdout;
+};
+
+class WriteSession : public WriteObserver, public LinkTracer {
+public:
+    // prepared: the state with settings and block lists filled, copied for this radio. trace may be null.
+    WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events, TraceFile* trace);
+
+    // Runs the Write to its end; safe to call on its own thread.
+    WriteResult Run();
+    // From the interrupt thread.
+    InterruptEffect Interrupt() { return rule_.OnInterrupt(InterruptRule::Clock::now()); }
+    const std::string& port() const { return settings_.port; }
+
+    // WriteObserver
+    void OnStep(const std::string& name) override;
+    void OnBlock(const char* transfer, int number, int count) override;
+    bool MayTouchFlash() override { return rule_.MayTouchFlash(); }
+    bool StopRequested() override { return rule_.StopRequested(); }
+
+    // LinkTracer: keeps the step's bad answer for the detail line, and feeds the trace file.
+    void OnSent(const SerialPort& port, const uint8_t* bytes, size_t count, bool keyed) override;
+    void OnReceived(const SerialPort& port, const uint8_t* bytes, size_t count, size_t wanted) override;
+
+private:
+    std::string DevicePath() const;
+    // The line under the box: what failed, and what state the radio is left in.
+    std::string FailureDetail(ResultCode code, bool flashTouched) const;
+    std::string AbandonDetail() const;
+    std::string OpenFailureDetail() const;
+
+    SessionSettings settings_;
+    UpdaterState state_;
+    WriteEvents& events_;
+    std::unique_ptr<ProtocolTrace> trace_;
+    InterruptRule rule_;
+
+    mutable std::mutex mutex_;  // the step and answer notes come from the Write's thread and its workers
+    std::string step_;
+    std::string blockTransfer_;
+    int blockNumber_ = 0;
+    int blockCount_ = 0;
+    std::string problem_;  // the last answer of the current step that was no ACK, as words; empty: none
+};
+
+}  // namespace qr5820

@@ -1,0 +1,36 @@
+#pragma once
+// Questions about a serial device: who holds it, whether it is this program's own terminal, whether it
+// is an empty UART slot, and why an open failed. (What it is: port_details.h.)
+
+#include <string>
+#include <vector>
+
+namespace qr5820 {
+
+struct PortHolder {
+    int pid = 0;
+    std::string command;
+};
+
+// Other processes that have the terminal device open, found under /proc (empty when none can be seen,
+// and for a device that is no terminal).
+std::vector<PortHolder> PortHolders(const std::string& path);
+
+// The device is this process's controlling terminal or its standard input, output or error.
+bool IsOwnTerminal(const std::string& path);
+
+enum class OpenFailure { None, NoSuchDevice, NotADevice, PermissionDenied, InUse, NotSerial, Other };
+
+struct OpenDiagnosis {
+    OpenFailure cause = OpenFailure::None;
+    std::string group;        // the group that owns the device (for PermissionDenied)
+    std::string systemError;  // the system's own words for Other
+};
+
+// Why an exclusive open of the device fails; tries the open once more and closes it again at once.
+OpenDiagnosis DiagnoseOpenFailure(const std::string& path);
+
+// A UART slot the serial core lists without hardware behind it (sysfs type 0).
+bool IsPlaceholderPort(const std::string& path);
+
+}  // namespace qr5820

@@ -1,0 +1,135 @@
+#include "platform/port_inspection.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qr5820 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The character device behind a path, or 0.
+dev_t DeviceOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
+dev_t DeviceOfFd(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
+// Pseudo-terminal slaves (majors 136..143) have no sysfs entry; every other tty's says subsystem "tty".
+// Everything else (/dev/null, which every shell holds) is no port anyone can hold.
+bool IsTerminalDevice(dev_t device) {
+    constexpr unsigned kFirstPtsMajor = 136, kLastPtsMajor = 143;
+    if (major(device) >= kFirstPtsMajor && major(device) <= kLastPtsMajor) return true;
+    std::error_code ec;
+    const fs::path entry = "/sys/dev/char/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    return fs::read_symlink(entry / "subsystem", ec).filename() == "tty";
+}
+
+std::string FirstLine(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The command name of a process (its comm).
+std::string CommandOf(const std::string& pid) { return FirstLine(fs::path("/proc") / pid / "comm"); }
+
+std::string GroupName(gid_t gid) {
+    if (const group* g = getgrgid(gid)) return g->gr_name;
+    return std::to_string(gid);
+}
+
+}  // namespace
+
+std::vector<PortHolder> PortHolders(const std::string& path) {
+    std::vector<PortHolder> holders;
+    const dev_t device = DeviceOf(path);
+    if (device == 0 || !IsTerminalDevice(device)) return holders;
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        std::error_code fdError;
+        // stat() follows each descriptor to its device without opening anything.
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+            if (DeviceOf(fd.path().string()) == device) {
+                holders.push_back({std::stoi(pid), CommandOf(pid)});
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
+bool IsOwnTerminal(const std::string& path) {
+    const dev_t device = DeviceOf(path);
+    if (device == 0) return false;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (isatty(fd) && DeviceOfFd(fd) == device) return true;
+    // /dev/tty names the controlling terminal; it opens only when there is one.
+    const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return path == "/dev/tty";
+    const bool same = DeviceOfFd(tty) == device || path == "/dev/tty";
+    ::close(tty);
+    return same;
+}
+
+OpenDiagnosis DiagnoseOpenFailure(const std::string& path) {
+    OpenDiagnosis result;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        result.cause = errno == ENOENT || errno == ENOTDIR ? OpenFailure::NoSuchDevice : OpenFailure::Other;
+        result.systemError = std::strerror(errno);
+        return result;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        result.cause = OpenFailure::NotADevice;
+        return result;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        result.systemError = std::strerror(error);
+        if (error == EACCES || error == EPERM) {
+            result.cause = OpenFailure::PermissionDenied;
+            result.group = GroupName(st.st_gid);
+        } else if (error == EBUSY) {
+            result.cause = OpenFailure::InUse;
+        } else if (error == ENOENT || error == ENXIO || error == ENODEV) {
+            result.cause = OpenFailure::NoSuchDevice;
+        } else {
+            result.cause = OpenFailure::Other;
+        }
+        return result;
+    }
+    termios tio{};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) result.cause = OpenFailure::InUse;
+    else if (tcgetattr(fd, &tio) != 0) result.cause = OpenFailure::NotSerial;
+    ::close(fd);
+    return result;
+}
+
+bool IsPlaceholderPort(const std::string& path) {
+    // The serial core reports type 0 for a UART slot without hardware.
+    return FirstLine(fs::path("/sys/class/tty") / fs::path(path).filename() / "type") == "0";
+}
+
+}  // namespace qr5820

@@ -1,0 +1,11 @@
+#pragma once
+// The name a person reads for each step of the Write tables ("loader search", "checksum check").
+
+#include "update/step.h"
+
+namespace qr5820 {
+
+// The step's name, or nothing for a step that names its own parts (the erases, the transfers).
+const char* StepName(StepFunction step);
+
+}  // namespace qr5820

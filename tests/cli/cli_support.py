@@ -1,0 +1,112 @@
+"""What the end-to-end tests of qr5820 share: the virtual radio in the background, running the program,
+failing with the whole output in view."""
+
+import os
+import subprocess
+import sys
+import time
+
+FLASH_BASE = 0x08000000
+MAIN_FIRST, MAIN_LAST = 0x08008000, 0x080FFFEF
+BOOT_FIRST, BOOT_LAST = 0x08004000, 0x08007FFF
+COMPLETED = "Writing completed."
+WRITE_TIMEOUT_S = 300
+
+
+def expect(condition, message):
+    if not condition:
+        sys.exit("FAIL: " + message)
+
+
+def report(result):
+    return "exit %d\nstdout:\n%s\nstderr:\n%s" % (result.returncode, result.stdout, result.stderr)
+
+
+class Radio:
+    """qr5820-virtual-radio in the background; stopped (and its dump written) on leaving."""
+
+    def __init__(self, args, tmp, *options, name="radio", entry_baud="9600"):
+        self.dump = os.path.join(tmp, name + ".bin")
+        self.transcript_path = os.path.join(tmp, name + ".log")
+        self.process = subprocess.Popen([args.radio, "--entry-baud", entry_baud, "--dump", self.dump,
+                                         "--transcript", self.transcript_path, *options],
+                                        stdout=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 5
+        self.path = ""
+        while time.monotonic() < deadline and not self.path:
+            self.path = self.process.stdout.readline().strip()
+        if not self.path.startswith("/dev/"):
+            self.process.kill()
+            sys.exit("SETUP FAILURE: the virtual radio did not start")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
+    def stop(self):
+        if self.process.poll() is not None:
+            return
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+    def flash(self):
+        with open(self.dump, "rb") as f:
+            return f.read()
+
+    def transcript(self):
+        with open(self.transcript_path) as f:
+            return f.read()
+
+    def events(self, name):
+        """The transcript lines of one event, e.g. "erase"."""
+        return [line for line in self.transcript().splitlines() if line.split()[1:2] == [name]]
+
+
+def write(args, *options, stdin=subprocess.DEVNULL, env=None, user=None):
+    return subprocess.run([args.qr5820, "write", *options], capture_output=True, text=True, stdin=stdin,
+                          timeout=WRITE_TIMEOUT_S, env=env, user=user)
+
+
+def start_write(args, *options, stdin=subprocess.DEVNULL):
+    """qr5820 write in the background, its output read line by line."""
+    return subprocess.Popen([args.qr5820, "write", *options], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            stdin=stdin, text=True, bufsize=1)
+
+
+def wait_for_line(stream, text, timeout_s=60):
+    """Reads lines until one contains text; returns everything read (fails the test on time-out)."""
+    seen = ""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        line = stream.readline()
+        if not line:
+            break
+        seen += line
+        if text in line:
+            return seen
+    sys.exit("FAIL: %r never appeared; read so far:\n%s" % (text, seen))
+
+
+def embedded_ranges(args):
+    """The boot and main bytes of the embedded firmware, from its S-record text."""
+    image = bytearray(b"\xff" * 0x100000)
+    with open(args.srec) as f:
+        for line in f:
+            line = line.strip()
+            if not line.startswith("S3"):
+                continue
+            raw = bytes.fromhex(line[2:])
+            address = int.from_bytes(raw[1:5], "big")
+            data = raw[5:-1]
+            image[address - FLASH_BASE:address - FLASH_BASE + len(data)] = data
+    return {name: bytes(image[first - FLASH_BASE:last - FLASH_BASE + 1])
+            for name, (first, last) in (("boot", (BOOT_FIRST, BOOT_LAST)), ("main", (MAIN_FIRST, MAIN_LAST)))}
+
+
+def main_range(flash):
+    return flash[MAIN_FIRST - FLASH_BASE:MAIN_LAST - FLASH_BASE + 1]
