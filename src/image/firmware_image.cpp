@@ -20,4 +20,25 @@ const uint8_t& FirmwareImage::At(uint32_t offset) const {
     return bytes_[offset];
 }
 
+namespace {
+
+void CheckRun(uint32_t offset, size_t count) {
+    if (offset >= FirmwareImage::kSize || count > FirmwareImage::kSize - offset)
+        throw std::out_of_range("firmware image range out of range");
+}
+
+}  // namespace
+
+void FirmwareImage::Store(uint32_t offset, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    CheckRun(offset, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + offset);
+}
+
+std::span<const uint8_t> FirmwareImage::Bytes(uint32_t offset, uint32_t count) const {
+    if (count == 0) return {};
+    CheckRun(offset, count);
+    return std::span<const uint8_t>(bytes_).subspan(offset, count);
+}
+
 }  // namespace qr5820

@@ -3,7 +3,10 @@
 #include "image/srecord_check.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace qr5820 {
@@ -29,27 +32,53 @@ constexpr std::array<uint8_t, 256> MakeNibbleTable() {
 
 constexpr std::array<uint8_t, 256> kNibble = MakeNibbleTable();
 
+// Two digit characters, read as one little-endian 16-bit value, to their byte; kNotHexPair marks a
+// pair with a character that is no digit.
+constexpr uint16_t kNotHexPair = 0x100;
+
+constexpr std::array<uint16_t, 65536> MakePairTable() {
+    std::array<uint16_t, 65536> table{};
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const uint8_t high = kNibble[first], low = kNibble[second];
+            table[first | second << 8] =
+                high == kNotHex || low == kNotHex ? kNotHexPair : static_cast<uint16_t>(high << 4 | low);
+        }
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 65536> kPair = MakePairTable();
+
 uint8_t Nibble(char c) { return kNibble[static_cast<uint8_t>(c)]; }
 
 bool IsSeparator(uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-// Reads the whole file; on failure returns false with errno kept in systemError (EFBIG past the limit).
+// Reads the whole file with one read into a buffer sized from the file (further reads only if it
+// grew meanwhile or has no size, as a pipe); on failure returns false with errno kept in systemError
+// (EFBIG past the limit).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& text, int& systemError) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         systemError = errno;
         return false;
     }
-    text.clear();
-    std::array<uint8_t, 64 * 1024> chunk;
-    size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        text.insert(text.end(), chunk.begin(), chunk.begin() + got);
-        if (text.size() > kMaxSourceBytes) {
+    std::error_code sizeUnknown;
+    const uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
+    constexpr size_t kChunkBytes = 64 * 1024;
+    text.resize(sizeUnknown ? kChunkBytes : std::min<uintmax_t>(size, kMaxSourceBytes) + 1);
+    size_t filled = 0;
+    for (;;) {
+        const size_t got = std::fread(text.data() + filled, 1, text.size() - filled, file.get());
+        filled += got;
+        if (filled > kMaxSourceBytes) {
             systemError = EFBIG;
             return false;
         }
+        if (filled < text.size()) break;  // end of file or an error
+        text.resize(text.size() + kChunkBytes);
     }
+    text.resize(filled);
     if (std::ferror(file.get())) {
         systemError = errno != 0 ? errno : EIO;
         return false;
@@ -136,8 +165,37 @@ int ImageLoader::ParseRecords() {
 }
 
 // Decodes the digits up to the next separator into record_, then checks the record as a whole,
-// so that a malformed record is never half stored.
+// so that a malformed record is never half stored. A record of whole digit pairs that fits the
+// buffer and ends its line is decoded in one pass; any other goes through the pair-by-pair reading,
+// which names the fault.
 ImageFault ImageLoader::ReadDataRecord(size_t& decodedCount) {
+    // A record normally ends its line: look for the line feed (and a carriage return before it).
+    // A space or carriage return inside the record is no digit, so the decoding below catches it.
+    const size_t start = cursor_;
+    const void* lineFeed = std::memchr(text_.data() + start, '\n', text_.size() - start);
+    if (lineFeed) {
+        size_t end = static_cast<size_t>(static_cast<const uint8_t*>(lineFeed) - text_.data());
+        if (end > start && text_[end - 1] == '\r') --end;
+        const size_t digits = end - start;
+        if (digits % 2 == 0 && digits / 2 <= record_.size()) {
+            uint16_t invalid = 0;
+            const uint8_t* pair = text_.data() + start;
+            for (size_t i = 0; i < digits / 2; ++i, pair += 2) {
+                const uint16_t decoded = kPair[pair[0] | pair[1] << 8];
+                invalid |= decoded;
+                record_[i] = static_cast<uint8_t>(decoded);
+            }
+            if ((invalid & kNotHexPair) == 0) {
+                cursor_ = end;
+                decodedCount = digits / 2;
+                return CheckDataRecord(std::span(record_).first(decodedCount));
+            }
+        }
+    }
+    return ReadDataRecordByPairs(decodedCount);
+}
+
+ImageFault ImageLoader::ReadDataRecordByPairs(size_t& decodedCount) {
     decodedCount = 0;
     while (cursor_ < text_.size() && !IsSeparator(text_[cursor_])) {
         const char high = static_cast<char>(text_[cursor_]);
@@ -157,9 +215,7 @@ ImageFault ImageLoader::ReadDataRecord(size_t& decodedCount) {
 int ImageLoader::StoreRecord(std::span<const uint8_t> decoded) {
     const uint32_t address = DataRecordAddress(decoded);
     const size_t dataCount = decoded[0] - kMinDataRecordByteCount;
-    for (size_t k = 0; k < dataCount; ++k) {
-        image_.At(static_cast<uint32_t>(address - kFlashBase + k)) = decoded[5 + k];
-    }
+    image_.Store(address - kFlashBase, decoded.subspan(5, dataCount));
     return 0;
 }
 

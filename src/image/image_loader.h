@@ -45,6 +45,7 @@ private:
     int ReadSource(const std::string& path, bool useFile);
     int ParseRecords();
     ImageFault ReadDataRecord(size_t& decodedCount);
+    ImageFault ReadDataRecordByPairs(size_t& decodedCount);
     int StoreRecord(std::span<const uint8_t> decoded);
 
     void SkipSeparators();
