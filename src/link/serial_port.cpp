@@ -1,7 +1,6 @@
 #include "link/serial_port.h"
 
 #include "platform/port_table.h"
-#include "platform/priority.h"
 
 #include <algorithm>
 
@@ -117,7 +116,8 @@ int SerialPort::WriteLinkSeed() {
 
 int SerialPort::Read(uint8_t* buffer, uint16_t length) {
     if (!isOpen) return 0;
-    PriorityBoost boost;
+    std::optional<PriorityBoost> boost;
+    if (!heldPriority) boost.emplace();
     const size_t got = handle->ReadExact(buffer, length, std::chrono::milliseconds(readTimeoutMs));
     if (got < length) {
         if (tracer) TraceShortRead(buffer, got, length);
@@ -135,6 +135,12 @@ void SerialPort::TraceShortRead(const uint8_t* buffer, size_t got, size_t wanted
     for (size_t i = 0; i < shown; ++i) plain[i] = buffer[i] ^ linkKey;
     tracer->OnReceived(*this, plain.data(), shown, wanted);
 }
+
+void SerialPort::HoldReadPriority() {
+    if (!heldPriority) heldPriority.emplace();
+}
+
+void SerialPort::ReleaseReadPriority() { heldPriority.reset(); }
 
 int SerialPort::IsSerialPort() {
     Delay(kPropertiesSettleMs);

@@ -4,11 +4,13 @@
 
 #include "link/link_tracer.h"
 #include "platform/clock.h"
+#include "platform/priority.h"
 #include "platform/serial_device.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qr5820 {
@@ -42,6 +44,10 @@ public:
     int WriteByte(uint8_t b);
     int WriteLinkSeed();
     int Read(uint8_t* buffer, uint16_t length);
+    // Raises the calling thread's priority until ReleaseReadPriority: the Reads in between (a whole
+    // block transfer) run raised without changing it for each of them.
+    void HoldReadPriority();
+    void ReleaseReadPriority();
 
     int IsSerialPort();
     int GetProviderSubType();
@@ -75,6 +81,19 @@ protected:
     uint8_t linkSeed = 0;
     uint8_t linkKey = 0;
     LinkTracer* tracer = nullptr;
+    std::optional<PriorityBoost> heldPriority;
+};
+
+// Holds a port's read priority raised for a scope.
+class ReadPriorityHold {
+public:
+    explicit ReadPriorityHold(SerialPort& port) : port_(port) { port_.HoldReadPriority(); }
+    ~ReadPriorityHold() { port_.ReleaseReadPriority(); }
+    ReadPriorityHold(const ReadPriorityHold&) = delete;
+    ReadPriorityHold& operator=(const ReadPriorityHold&) = delete;
+
+private:
+    SerialPort& port_;
 };
 
 }  // namespace qr5820

@@ -12,6 +12,7 @@ public:
     PriorityBoost& operator=(const PriorityBoost&) = delete;
 
 private:
+    long thread_ = 0;
     int savedNice_ = 0;
     bool raised_ = false;
 };

@@ -74,6 +74,7 @@ constexpr TransferRules kBootTransfer = {
 bool TransferBlocks(WorkerTask& task, const BlockList& blocks, const TransferRules& rules) {
     Updater& updater = *task.updater;
     LoaderLink& link = updater.link;
+    ReadPriorityHold priority(link);  // one raise for the transfer, not one per acknowledgement
     const int count = BlockCount(blocks);
     for (int i = 0; i < count; ++i) {
         const ImageBlock& block = blocks[static_cast<size_t>(i)];
