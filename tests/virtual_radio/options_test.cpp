@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ TEST(Options, EveryOptionReachesItsField) {
     const Parsed parsed = Parse({"--entry-baud", "4800", "--model", "PZV7731B", "--boot-version", "B2.01",
                                  "--fw-info", "N1.02.03", "--realtime", "--dump", "d.bin", "--flash-in", "f.bin",
                                  "--transcript", "t.txt", "--once", "--fault", "verify-nak", "--fault",
-                                 "block-nak=7", "--fault", "block-nak=9"});
+                                 "block-nak=7", "--fault", "block-nak=9", "--fault-file", "faults.txt"});
     ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.err;
     const RadioOptions& o = parsed.options;
     EXPECT_EQ(o.entryBaud, 4800u);
@@ -74,10 +76,32 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.dumpPath, "d.bin");
     EXPECT_EQ(o.flashInPath, "f.bin");
     EXPECT_EQ(o.transcriptPath, "t.txt");
+    EXPECT_EQ(o.faultFilePath, "faults.txt");
     EXPECT_TRUE(o.faults.Has(Fault::kVerifyNak));
     EXPECT_TRUE(o.faults.Has(Fault::kBlockNak, 7));
     EXPECT_TRUE(o.faults.Has(Fault::kBlockNak, 9));
     EXPECT_FALSE(o.faults.Has(Fault::kBlockNak, 8));
+}
+
+// The soak names a session's fault in a file; a missing file names none, a bad line is reported.
+TEST(Options, AFaultFileAddsItsFaults) {
+    const std::string path = (std::filesystem::temp_directory_path() / "qr5820-fault-file-test.txt").string();
+    std::ofstream(path) << "block-silent=12\n\n  \nfinish-nak\n";
+    FaultSet faults;
+    std::string error;
+    EXPECT_TRUE(AddFaultsFromFile(path, faults, error)) << error;
+    EXPECT_TRUE(faults.Has(Fault::kBlockSilent, 12));
+    EXPECT_TRUE(faults.Has(Fault::kFinishNak));
+    EXPECT_FALSE(faults.Has(Fault::kVerifyNak));
+
+    std::ofstream(path) << "verify-nak\nbogus\n";
+    EXPECT_FALSE(AddFaultsFromFile(path, faults, error));
+    EXPECT_NE(error.find(path + ":2: unknown fault name 'bogus'"), std::string::npos) << error;
+
+    std::filesystem::remove(path);
+    FaultSet none;
+    EXPECT_TRUE(AddFaultsFromFile(path, none, error));
+    EXPECT_FALSE(none.Has(Fault::kVerifyNak));
 }
 
 TEST(Options, RecordsArePaddedToSixteenBytes) {

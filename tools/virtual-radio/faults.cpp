@@ -1,6 +1,7 @@
 #include "virtual-radio/faults.h"
 
 #include <charconv>
+#include <fstream>
 
 namespace qr5820::virtual_radio {
 namespace {
@@ -96,6 +97,21 @@ std::string FaultNamesHelp() {
         text += "\n";
     }
     return text;
+}
+
+bool AddFaultsFromFile(const std::string& path, FaultSet& faults, std::string& error) {
+    std::ifstream file(path);
+    if (!file) return true;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::string lineError;
+        if (!faults.Add(line, lineError)) {
+            error = path + ":" + std::to_string(number) + ": " + lineError;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace qr5820::virtual_radio

@@ -45,6 +45,10 @@ private:
     std::set<std::pair<Fault, std::uint32_t>> active_;
 };
 
+// Adds the faults named in a file, one NAME[=ARG] a line (blank lines skipped). A missing file adds
+// nothing and is no error; on a bad line returns false with a message naming it.
+bool AddFaultsFromFile(const std::string& path, FaultSet& faults, std::string& error);
+
 // The fault names with their argument, one a line, for the help text.
 std::string FaultNamesHelp();
 

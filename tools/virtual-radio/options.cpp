@@ -100,6 +100,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
     app.add_option("--fault", raw.faults, "Misbehave as named (repeatable)")
         ->allow_extra_args(false)
         ->type_name("NAME[=ARG]");
+    app.add_option("--fault-file", options.faultFilePath,
+                   "Read more faults (NAME[=ARG], one a line) from FILE at the start of each session; "
+                   "a missing file adds none")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);

@@ -23,6 +23,7 @@ struct RadioOptions {
     std::string transcriptPath;
     bool once = false;
     FaultSet faults;
+    std::string faultFilePath;  // more faults, read again for each session
 };
 
 enum class ParseOutcome { kRun, kHelpShown, kError };

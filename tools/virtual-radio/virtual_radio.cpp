@@ -11,6 +11,15 @@ namespace {
 // How long --once waits for the updater to read the answer to its end command and close the port.
 constexpr std::chrono::milliseconds kLastAnswerLimit{1000};
 
+// The options of one session: the command line's, with the faults that the fault file names now.
+RadioOptions WithFaultFile(const RadioOptions& options) {
+    RadioOptions session = options;
+    std::string error;
+    if (!options.faultFilePath.empty() && !AddFaultsFromFile(options.faultFilePath, session.faults, error))
+        std::cerr << "qr5820-virtual-radio: " << error << "\n";
+    return session;
+}
+
 }  // namespace
 
 VirtualRadio::VirtualRadio(const RadioOptions& options, PtyLine& line, const StopSignal& stop,
@@ -26,7 +35,8 @@ void VirtualRadio::Serve() {
         Outcome outcome = Outcome::kEnded;
         while (outcome == Outcome::kEnded) {
             uart.Reset(options_.entryBaud);
-            LoaderSession session(uart, flash_, options_, transcript_);
+            const RadioOptions sessionOptions = WithFaultFile(options_);
+            LoaderSession session(uart, flash_, sessionOptions, transcript_);
             outcome = session.Run();
             if (outcome == Outcome::kHungUp) line_.Close();
             if (session.Began()) SaveDump();
