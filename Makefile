@@ -1,8 +1,10 @@
 # Thin wrapper around CMake; `make demo` and `make test` are the two set-up commands.
 JOBS ?= 2
 GEN  := -G Ninja
+FUZZ_SECONDS ?= 300
+SOAK_WRITES  ?= 100
 
-.PHONY: deps build test test-asan test-tsan demo bench screenshots package test-package clean
+.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package clean
 
 deps:
 	@scripts/install-deps
@@ -30,6 +32,19 @@ demo: build
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
+# SOAK_WRITES whole writes into one virtual radio, every tenth meeting a fault; a summary table at the end.
+soak: build
+	@build/bench/soak_writes $(SOAK_WRITES)
+
+# Each libFuzzer target for FUZZ_SECONDS, with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DQR5820_SANITIZE=address,undefined -DQR5820_FUZZ=ON \
+	  -DQR5820_DESKTOP=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_image_file fuzz_radio_answers
+	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 # The desktop program's windows rendered under a real X server, into docs/screenshots/.
 screenshots: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/app/desktop_screenshots docs/screenshots
@@ -43,4 +58,4 @@ test-package: package
 	@tests/package/package_test.sh build
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
