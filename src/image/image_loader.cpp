@@ -48,7 +48,8 @@ constexpr std::array<uint16_t, 65536> MakePairTable() {
     return table;
 }
 
-constexpr std::array<uint16_t, 65536> kPair = MakePairTable();
+// Not constexpr: some compilers refuse 65536 entries at compile time; then it is filled at start-up.
+const std::array<uint16_t, 65536> kPair = MakePairTable();
 
 uint8_t Nibble(char c) { return kNibble[static_cast<uint8_t>(c)]; }
 
