@@ -1,6 +1,7 @@
 #include "platform/priority.h"
 
 #include <cerrno>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,9 @@ namespace {
 
 // A nice-level raise only: a real-time class on a spinning thread can freeze a small machine.
 constexpr int kNiceRaise = 5;
+// The least timer slack: a short sleep of the raised thread (the pause after each block) ends on time
+// instead of up to the default 50 us late.
+constexpr unsigned long kTimerSlackNs = 1;
 
 }  // namespace
 
@@ -20,10 +24,13 @@ PriorityBoost::PriorityBoost() : thread_(syscall(SYS_gettid)) {
     if (current == -1 && errno != 0) return;
     savedNice_ = current;
     raised_ = setpriority(PRIO_PROCESS, thread, current - kNiceRaise) == 0;
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (slack > 0 && prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0) == 0) savedTimerSlackNs_ = slack;
 }
 
 PriorityBoost::~PriorityBoost() {
     if (raised_) setpriority(PRIO_PROCESS, static_cast<id_t>(thread_), savedNice_);
+    if (savedTimerSlackNs_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedTimerSlackNs_), 0, 0, 0);
 }
 
 }  // namespace qr5820

@@ -8,6 +8,7 @@
 #include "virtual-radio/virtual_radio.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <iostream>
 #include <memory>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     StopSignal stop;
     if (!stop.Ready()) return Fail(kExitFailure, "cannot set up the signal pipe");
     signal(SIGPIPE, SIG_IGN);  // a reader that went away must not kill the radio
+    // Wire time is spent in short sleeps; without timer slack they end when the bytes would be through.
+    if (options.realtime) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const std::unique_ptr<PtyLine> line = PtyLine::Create(stop, error);
     if (!line) return Fail(kExitFailure, error);
     std::cout << line->DevicePath() << std::endl;
