@@ -88,8 +88,9 @@ bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uin
     state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
     if (state.bootCheck) ui.ShowMessageBox(kBootCheckNotice, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
 
+    // A file of the user's takes the embedded firmware's place, so the embedded one is not prepared too.
     PreparedImage prepared;
-    if (!LoadImageIntoState(state, image, ImageSource{embeddedFirmware, {}, false}, prepared)) {
+    if (options.file.empty() && !LoadImageIntoState(state, image, ImageSource{embeddedFirmware, {}, false}, prepared)) {
         ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::Error, BoxButtons::Ok);
         events.Detail("", ImageErrorText(prepared.error, "embedded firmware"));
         return false;
