@@ -1,6 +1,7 @@
 // Times whole WriteMain operations against the virtual radio and prints:
-// - without wire-time simulation: the updater's own time per block beyond its 2 ms sleep, and its
-//   CPU time as a share of the wall time;
+// - without wire-time simulation: the updater's own time per block beyond its 2 ms sleep, its CPU
+//   time per block during the block transfer, and its CPU time as a share of the whole operation's
+//   wall time (which includes the busy waits of the loader entry and the speed change);
 // - in realtime mode at 230400 baud: the measured time per block over the wire-time model.
 
 #include "support/test_firmware.h"
@@ -23,7 +24,13 @@ constexpr double kBitsPerByte = 11.0;  // start, 8 data, 2 stop
 constexpr int kFullFrameBytes = 135;
 constexpr int kLastFrameBytes = 119;
 
-// Times the block transfer: from the first progress position to the last.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Times the block transfer, in wall and in process CPU time: from the first progress position to the last.
 class TimingFrontEnd : public FrontEnd {
 public:
     BoxAnswer ShowMessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
@@ -32,27 +39,29 @@ public:
     }
     void SetProgressRange(int) override {}
     void SetProgressPosition(int position) override {
-        if (position == 0) first = Clock::now();
-        if (position > 0) last = Clock::now();
+        if (position == 0) {
+            first = Clock::now();
+            firstCpu = CpuSeconds();
+        }
+        if (position > 0) {
+            last = Clock::now();
+            lastCpu = CpuSeconds();
+        }
     }
     void LockControls(bool) override {}
     void UnlockControls(bool) override {}
 
     Clock::time_point first, last;
+    double firstCpu = 0, lastCpu = 0;
     std::string lastBox;
 };
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Measurement {
     bool completed = false;
     double transferSeconds = 0;
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double transferCpuSeconds = 0;
     int blocks = 0;
 };
 
@@ -77,6 +86,7 @@ Measurement MeasureWriteMain(const std::vector<std::string>& radioOptions, int s
     m.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     m.cpuSeconds = CpuSeconds() - cpuBefore;
     m.transferSeconds = std::chrono::duration<double>(ui.last - ui.first).count();
+    m.transferCpuSeconds = ui.lastCpu - ui.firstCpu;
     m.blocks = static_cast<int>(state.mainBlocks.size());
     if (!m.completed) std::fprintf(stderr, "the write did not complete: %s\n", ui.lastBox.c_str());
     return m;
@@ -94,7 +104,8 @@ int main() {
                 fast.transferSeconds, fast.wallSeconds);
     std::printf("  time per block: %.3f ms, of which beyond the %.0f ms sleep: %.3f ms\n", perBlockMs, kBlockSleepMs,
                 perBlockMs - kBlockSleepMs);
-    std::printf("  updater CPU time: %.2f s = %.1f %% of the wall time\n", fast.cpuSeconds,
+    std::printf("  updater CPU per block during the transfer: %.1f us\n", fast.transferCpuSeconds * 1e6 / fast.blocks);
+    std::printf("  updater CPU time: %.2f s = %.1f %% of the whole operation's wall time\n", fast.cpuSeconds,
                 100.0 * fast.cpuSeconds / fast.wallSeconds);
 
     constexpr double kBaud = 230400;
