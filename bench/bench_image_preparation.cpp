@@ -34,32 +34,25 @@ void BM_ReadSRecordFile(benchmark::State& state) {
     CountText(state, std::filesystem::file_size(kSampleFile));
 }
 
-void BM_PrepareImageFromFile(benchmark::State& state) {
+void PrepareRepeatedly(benchmark::State& state, const ImageSource& source, size_t textBytes) {
     FirmwareImage image;
-    const ImageSource source{{}, kSampleFile, true};
     PreparedImage prepared;
     for (auto _ : state) {
         if (!PrepareImage(image, source, prepared)) {
-            state.SkipWithError("the sample firmware file does not prepare");
+            state.SkipWithError("the firmware does not prepare");
             break;
         }
         benchmark::DoNotOptimize(prepared.mainChecksum);
     }
-    CountText(state, std::filesystem::file_size(kSampleFile));
+    CountText(state, textBytes);
+}
+
+void BM_PrepareImageFromFile(benchmark::State& state) {
+    PrepareRepeatedly(state, ImageSource{{}, kSampleFile, true}, std::filesystem::file_size(kSampleFile));
 }
 
 void BM_PrepareEmbeddedImage(benchmark::State& state) {
-    FirmwareImage image;
-    const ImageSource source{EmbeddedFirmware(), "", false};
-    PreparedImage prepared;
-    for (auto _ : state) {
-        if (!PrepareImage(image, source, prepared)) {
-            state.SkipWithError("the embedded firmware does not prepare");
-            break;
-        }
-        benchmark::DoNotOptimize(prepared.mainChecksum);
-    }
-    CountText(state, source.embeddedFirmware.size());
+    PrepareRepeatedly(state, ImageSource{EmbeddedFirmware(), "", false}, EmbeddedFirmware().size());
 }
 
 BENCHMARK(BM_ReadSRecordFile)->Unit(benchmark::kMillisecond);
