@@ -44,7 +44,8 @@ tcflag_t DataBitsFlag(int bits) {
 
 class PosixSerialDevice final : public SerialDevice {
 public:
-    explicit PosixSerialDevice(int fd) : fd_(fd) {}
+    // original: the line settings the device had before this program touched it.
+    PosixSerialDevice(int fd, const termios& original) : fd_(fd), original_(original) { SetLowLatency(); }
     ~PosixSerialDevice() override { Close(); }
     PosixSerialDevice(const PosixSerialDevice&) = delete;
     PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
@@ -61,7 +62,17 @@ public:
     bool Close() override;
 
 private:
+    // USB adapters hold received bytes up to their latency timer (16 ms on common ones) unless the line is
+    // in low-latency mode; that would add up to 16 ms to every block's acknowledgement. Where the driver
+    // has no such setting (a pseudo-terminal) nothing changes.
+    void SetLowLatency();
+    // Leaves the device as it was found: line settings, low-latency flag, exclusive mode.
+    void Restore();
+
     int fd_;
+    termios original_;
+    int originalSerialFlags_ = 0;
+    bool lowLatencySet_ = false;
 };
 
 class PosixSerialDeviceOpener final : public SerialDeviceOpener {
@@ -79,7 +90,26 @@ std::unique_ptr<SerialDevice> PosixSerialDeviceOpener::Open(const std::string& p
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixSerialDevice>(fd);
+    return std::make_unique<PosixSerialDevice>(fd, probe);
+}
+
+void PosixSerialDevice::SetLowLatency() {
+    serial_struct serial{};
+    if (ioctl(fd_, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY)) return;
+    originalSerialFlags_ = serial.flags;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    lowLatencySet_ = ioctl(fd_, TIOCSSERIAL, &serial) == 0;
+}
+
+void PosixSerialDevice::Restore() {
+    serial_struct serial{};
+    if (lowLatencySet_ && ioctl(fd_, TIOCGSERIAL, &serial) == 0) {
+        serial.flags = originalSerialFlags_;
+        ioctl(fd_, TIOCSSERIAL, &serial);
+    }
+    // Failures are ignored: a device that has gone away keeps nothing to restore.
+    tcsetattr(fd_, TCSADRAIN, &original_);
+    ioctl(fd_, TIOCNXCL);
 }
 
 bool PosixSerialDevice::Configure(const LineSettings& settings) {
@@ -166,6 +196,8 @@ int PosixSerialDevice::ProviderSubType() const {
 
 bool PosixSerialDevice::Close() {
     if (fd_ < 0) return true;
+    // A terminal given as the port must not stay raw and locked; the advisory lock goes with the close.
+    Restore();
     const int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0;

@@ -4,14 +4,17 @@
 write_service_test.py CASE."""
 
 import argparse
+import fcntl
 import grp
 import json
 import os
 import pty
 import re
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 from cli_support import (COMPLETED, MAIN_FIRST, Radio, embedded_ranges, expect, main_range, report, start_write,
@@ -21,6 +24,7 @@ CANCELLED = "Cancelled before the radio's flash was touched."
 CANNOT_OPEN = "Error\nThe COM port cannot be opened."
 INCOMPLETE = "The radio holds incomplete firmware: write it again."
 UNTOUCHED = "The radio's flash was not touched."
+TIOCGEXCL = 0x80045440  # Linux: is the terminal in exclusive mode
 
 
 def finish(process, timeout_s=60):
@@ -100,6 +104,31 @@ def own_terminal_is_refused(args, tmp):
     os.close(slave)
     expect(result.returncode == 2, report(result))
     expect("own terminal" in result.stderr, report(result))
+
+
+def port_settings_are_restored_on_close(args, tmp):
+    # A terminal of someone's own given as the port: after the write it must be as it was, and unlocked.
+    master, slave = pty.openpty()
+    name = os.ttyname(slave)
+    attributes = termios.tcgetattr(slave)
+    attributes[4] = attributes[5] = termios.B4800  # speeds
+    attributes[3] |= termios.ICANON | termios.ECHO  # cooked, echoing
+    termios.tcsetattr(slave, termios.TCSANOW, attributes)
+    before = termios.tcgetattr(slave)
+    os.close(slave)  # the master keeps the terminal and its settings
+    process = start_write(args, "--port", name, "--yes")
+    wait_for_line(process.stderr, "Writing through")
+    time.sleep(1)  # raw at a trial speed by now
+    process.send_signal(signal.SIGINT)
+    result = finish(process)
+    slave = os.open(name, os.O_RDWR | os.O_NOCTTY)
+    after = termios.tcgetattr(slave)
+    exclusive = fcntl.ioctl(slave, TIOCGEXCL, b"\0\0\0\0")
+    os.close(slave)
+    os.close(master)
+    expect(result.returncode == 3 and CANCELLED in result.stderr, report(result))
+    expect(after == before, "settings before %s, after %s" % (before, after))
+    expect(struct.unpack("i", exclusive)[0] == 0, "the terminal was left in exclusive mode")
 
 
 def open_errors_name_the_cause(args, tmp):
@@ -260,7 +289,7 @@ def several_radios_exit_status(args, tmp):
 
 CASES = {f.__name__: f for f in (
     interrupt_during_loader_search_cancels, interrupt_at_a_question_answers_cancel, interrupt_while_flash_is_written,
-    own_terminal_is_refused, open_errors_name_the_cause, second_write_on_a_port_is_refused,
+    own_terminal_is_refused, port_settings_are_restored_on_close, open_errors_name_the_cause, second_write_on_a_port_is_refused,
     failure_details_name_the_step, refused_checksum_is_named, json_lines_and_trace, ports_opens_nothing,
     two_radios_at_once, four_radios_at_once, several_radios_exit_status)}
 
