@@ -229,6 +229,20 @@ def json_lines_and_trace(args, tmp):
     expect(any(line.endswith("| end command") for line in trace), "\n".join(trace[-10:]))
 
 
+def entry_speed_is_tried_first(args, tmp):
+    # Without it the loader at the last trial speed is found after six speeds of tries.
+    trace_path = os.path.join(tmp, "trace.log")
+    with Radio(args, tmp, "--fault", "wrong-model", entry_baud="57600") as radio:
+        started = time.monotonic()
+        result = write(args, "--port", radio.path, "--yes", "--entry-speed", "57600", "--trace", trace_path)
+        seconds = time.monotonic() - started
+    expect(result.returncode == 1 and "Failed at: model check" in result.stderr, report(result))
+    with open(trace_path) as f:
+        entries = [line.split() for line in f if line.rstrip().endswith("| entry command")]
+    expect(entries and entries[0][3] == "57600", "the first entry command went out at %s" % entries[:1])
+    expect(len(entries) == 1 and seconds < 5, "%d entry commands, %.1f s" % (len(entries), seconds))
+
+
 def ports_opens_nothing(args, tmp):
     with Radio(args, tmp) as radio:
         env = dict(os.environ, QR5820_PORTS=radio.path + ":/dev/qr5820-absent")
@@ -289,9 +303,10 @@ def several_radios_exit_status(args, tmp):
 
 CASES = {f.__name__: f for f in (
     interrupt_during_loader_search_cancels, interrupt_at_a_question_answers_cancel, interrupt_while_flash_is_written,
-    own_terminal_is_refused, port_settings_are_restored_on_close, open_errors_name_the_cause, second_write_on_a_port_is_refused,
-    failure_details_name_the_step, refused_checksum_is_named, json_lines_and_trace, ports_opens_nothing,
-    two_radios_at_once, four_radios_at_once, several_radios_exit_status)}
+    own_terminal_is_refused, port_settings_are_restored_on_close, open_errors_name_the_cause,
+    second_write_on_a_port_is_refused, failure_details_name_the_step, refused_checksum_is_named,
+    json_lines_and_trace, entry_speed_is_tried_first, ports_opens_nothing, two_radios_at_once,
+    four_radios_at_once, several_radios_exit_status)}
 
 
 def main():
