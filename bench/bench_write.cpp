@@ -4,6 +4,7 @@
 //   wall time (which includes the busy waits of the loader entry and the speed change);
 // - in realtime mode at 230400 baud: the measured time per block over the wire-time model.
 
+#include "platform/priority.h"
 #include "support/test_firmware.h"
 #include "support/virtual_radio_process.h"
 #include "update/updater.h"
@@ -92,6 +93,16 @@ Measurement MeasureWriteMain(const std::vector<std::string>& radioOptions, int s
     return m;
 }
 
+// How late the pause after a block ends, on a thread that holds the read priority as a transfer does.
+double SleepOvershootMs() {
+    constexpr int kSleeps = 200;
+    PriorityBoost boost;
+    const auto start = Clock::now();
+    for (int i = 0; i < kSleeps; ++i) SystemClock().SleepMs(static_cast<unsigned>(kBlockSleepMs));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return ms / kSleeps - kBlockSleepMs;
+}
+
 }  // namespace
 }  // namespace qr5820
 
@@ -117,5 +128,13 @@ int main() {
         real.blocks * kBlockSleepMs / 1000.0;
     std::printf("WriteMain, realtime at 230400 baud: transfer %.2f s, wire-time model %.2f s, ratio %.3f\n",
                 real.transferSeconds, wireSeconds, real.transferSeconds / wireSeconds);
+    // Of the time per block beyond the model, the updater's part is its CPU per block and how late its
+    // pause ends; the rest is the virtual radio's (its own wire-time sleeps, reading, answering).
+    const double excessUs = (real.transferSeconds - wireSeconds) * 1e6 / real.blocks;
+    const double cpuUs = fast.transferCpuSeconds * 1e6 / fast.blocks;
+    const double overshootUs = SleepOvershootMs() * 1e3;
+    std::printf("  beyond the model per block: %.0f us; the updater's CPU %.0f us and late pause %.0f us, "
+                "the rest %.0f us the virtual radio's\n",
+                excessUs, cpuUs, overshootUs, excessUs - cpuUs - overshootUs);
     return 0;
 }
