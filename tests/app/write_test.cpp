@@ -77,6 +77,7 @@ TEST_F(DesktopFixture, WrongModelIsReportedAndTheControlsComeBack) {
     EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Find<QPushButton>("writeButton")->isEnabled());
     EXPECT_TRUE(Find<QComboBox>("portList")->isEnabled());
+    StopRadioAndReadFlash();
     EXPECT_TRUE(Events(Transcript(), "block").empty()) << "a block reached the wrong radio";
 }
 
@@ -90,10 +91,12 @@ TEST_F(DesktopFixture, CancelAtTheVersionQuestionEndsQuietlyWithTheEndCommand) {
     EXPECT_EQ(answerer.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(answerer.boxes[1].text, "Operation has been canceled");
     EXPECT_EQ(answerer.boxes[1].title, answerer.boxes[0].title);
+    EXPECT_TRUE(Find<QPushButton>("exitButton")->isEnabled());
+    // The radio logs an exchange after answering it: stop it before reading its transcript.
+    StopRadioAndReadFlash();
     const auto transcript = Transcript();
     EXPECT_EQ(Events(transcript, "end").size(), 1u);
     EXPECT_TRUE(Events(transcript, "erase").empty());
-    EXPECT_TRUE(Find<QPushButton>("exitButton")->isEnabled());
 }
 
 TEST_F(DesktopFixture, NothingClosesTheWindowWhileAWriteRuns) {
