@@ -28,8 +28,6 @@
 namespace qr5820 {
 namespace {
 
-constexpr const char* kBootCheckNotice =
-    "Boot version check enabled, Boot Program will be updated if necessary.";
 constexpr const char* kFlashBeingWritten =
     "The radio's flash is being written; stopping now leaves it without working firmware. "
     "Interrupt again within 3 s to abandon the write.";
@@ -86,7 +84,7 @@ bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uin
                   const WriteCommandOptions& options, FrontEnd& ui, WriteEvents& events) {
     state.bootCheck = options.boot ? 1 : 0;
     state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
-    if (state.bootCheck) ui.ShowMessageBox(kBootCheckNotice, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+    if (state.bootCheck) ui.ShowMessageBox(kTextBootCheckEnabled, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
 
     // A file of the user's takes the embedded firmware's place, so the embedded one is not prepared too.
     PreparedImage prepared;
