@@ -4,7 +4,7 @@ GEN  := -G Ninja
 FUZZ_SECONDS ?= 300
 SOAK_WRITES  ?= 100
 
-.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package clean
+.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package windows test-windows clean
 
 deps:
 	@scripts/install-deps
@@ -57,5 +57,20 @@ package: build
 test-package: package
 	@tests/package/package_test.sh build
 
+# qr5820.exe for 64-bit Windows with mingw-w64, in build-windows/; the embedded firmware is made by
+# the generator of the native build.
+windows: deps
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS) --target firmware_tool
+	@cmake -S . -B build-windows $(GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DQR5820_HOST_FIRMWARE_TOOL=$(CURDIR)/build/tools/firmware/qr5820-firmware-tool >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+	@ls -1 "$(CURDIR)"/build-windows/src/cli/qr5820.exe
+
+# qr5820.exe under wine against the native build's virtual radio.
+test-windows: windows build
+	@tests/windows/wine_test.py build build-windows
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-windows

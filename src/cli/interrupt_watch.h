@@ -1,10 +1,11 @@
 #pragma once
-// The one place that handles SIGINT, SIGTERM and SIGHUP while writes run. The handler only writes the
-// signal number into a pipe; one thread reads it and calls onInterrupt, which fans out to every Write.
+// The one place that takes the process's interrupts while writes run (on Linux SIGINT, SIGTERM and
+// SIGHUP; on Windows Ctrl+C, Ctrl+Break and the console closing). The system's handler only passes the
+// interrupt on; one thread of the watch's own calls onInterrupt, which fans out to every Write.
+// posix_interrupt_watch.cpp and win32_interrupt_watch.cpp implement it.
 
-#include <csignal>
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace qr5820 {
 
@@ -17,16 +18,11 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    bool ok() const { return readFd_ >= 0; }
+    bool ok() const { return watching_ != nullptr; }
 
 private:
-    void Run();
-
-    std::function<void()> onInterrupt_;
-    int readFd_ = -1;
-    int writeFd_ = -1;
-    sigset_t savedMask_{};
-    std::thread thread_;
+    struct Watching;
+    std::unique_ptr<Watching> watching_;
 };
 
 }  // namespace qr5820

@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace qr5820 {
 namespace {
@@ -35,7 +34,7 @@ void PrintText(const PortRow& row) {
     line += "  " + row.path;
     if (!row.details.byIdPath.empty()) line += "  " + row.details.byIdPath;
     if (const std::string usb = UsbText(row.details); !usb.empty()) line += "  " + usb;
-    if (access(row.path.c_str(), F_OK) != 0) line += "  (no such device)";
+    if (!DeviceExists(row.path)) line += "  (no such device)";
     if (!row.holders.empty())
         line += "  busy (pid " + std::to_string(row.holders[0].pid) + ": " + row.holders[0].command + ")";
     std::printf("%s\n", line.c_str());
@@ -62,7 +61,8 @@ int RunPortsCommand(const PortsCommandOptions& options) {
     int shown = 0;
     // Numbers are positions in the table: a port in use stays listed, so the numbers never shift.
     for (size_t i = 0; i < table.size(); ++i) {
-        if (IsPlaceholderPort(table[i])) continue;
+        // An empty entry is a number without a port (on Windows, a COM number the system does not have).
+        if (table[i].empty() || IsPlaceholderPort(table[i])) continue;
         const PortRow row{static_cast<int>(i) + 1, table[i], DescribePort(table[i]), PortHolders(table[i])};
         options.json ? PrintJson(row) : PrintText(row);
         ++shown;

@@ -1,7 +1,8 @@
 #include "cli/session_front_end.h"
 
+#include "cli/input_wait.h"
+
 #include <cctype>
-#include <poll.h>
 
 namespace qr5820 {
 namespace {
@@ -63,10 +64,8 @@ BoxAnswer SessionFrontEnd::Ask() {
 }
 
 bool SessionFrontEnd::ReadAnswerLine(std::string& line) {
-    pollfd pfd{fileno(in_), POLLIN, 0};
     while (!interrupted_()) {
-        const int ready = poll(&pfd, 1, kInterruptPollMs);
-        if (ready <= 0) continue;  // nothing typed yet (or a signal woke the poll)
+        if (!InputReady(in_, kInterruptPollMs)) continue;  // nothing typed yet
         char buffer[64];
         // End of input answers Cancel like any other word.
         if (std::fgets(buffer, sizeof buffer, in_)) line = buffer;

@@ -33,4 +33,7 @@ OpenDiagnosis DiagnoseOpenFailure(const std::string& path);
 // A UART slot the serial core lists without hardware behind it (sysfs type 0).
 bool IsPlaceholderPort(const std::string& path);
 
+// The device is there (its node on Linux, its name on Windows); it may still be busy or no serial line.
+bool DeviceExists(const std::string& path);
+
 }  // namespace qr5820

@@ -132,4 +132,6 @@ bool IsPlaceholderPort(const std::string& path) {
     return FirstLine(fs::path("/sys/class/tty") / fs::path(path).filename() / "type") == "0";
 }
 
+bool DeviceExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
 }  // namespace qr5820

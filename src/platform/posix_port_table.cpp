@@ -1,8 +1,7 @@
-#include "platform/port_table.h"
+#include "platform/system_ports.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -33,7 +32,11 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<std::string> SystemSerialDevices() {
+}  // namespace
+
+const char kPortListSeparator = ':';
+
+std::vector<std::string> SystemPortNames() {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
@@ -45,33 +48,6 @@ std::vector<std::string> SystemSerialDevices() {
     std::vector<std::string> paths;
     for (const auto& name : names) paths.push_back("/dev/" + name);
     return paths;
-}
-
-}  // namespace
-
-std::vector<std::string> PortTable() {
-    // QR5820_NO_SYSTEM_PORTS=1 keeps the machine's own serial devices out of the table.
-    const char* noSystem = std::getenv("QR5820_NO_SYSTEM_PORTS");
-    std::vector<std::string> table;
-    if (!noSystem || std::string_view(noSystem) != "1") table = SystemSerialDevices();
-    if (const char* extra = std::getenv("QR5820_PORTS")) {
-        std::string_view rest(extra);
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            const auto entry = rest.substr(0, colon);
-            if (!entry.empty()) table.emplace_back(entry);
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-    }
-    if (table.size() > static_cast<size_t>(kHighestPortNumber)) table.resize(kHighestPortNumber);
-    return table;
-}
-
-std::string PortDevicePath(int portNumber) {
-    const auto table = PortTable();
-    if (portNumber < 1 || static_cast<size_t>(portNumber) > table.size()) return {};
-    return table[static_cast<size_t>(portNumber) - 1];
 }
 
 }  // namespace qr5820

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qr5820 {
@@ -27,12 +28,33 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
+struct InterruptWatch::Watching {
+    std::function<void()> onInterrupt;
+    int readFd = -1;
+    int writeFd = -1;
+    sigset_t savedMask{};
+    std::thread thread;
+
+    void Run() {
+        for (;;) {
+            unsigned char byte = 0;
+            const ssize_t n = ::read(readFd, &byte, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || byte == kStopWatching) return;
+            onInterrupt();
+        }
+    }
+};
+
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
-    signalPipe.store(writeFd_);
+    watching_ = std::make_unique<Watching>();
+    Watching& w = *watching_;
+    w.onInterrupt = std::move(onInterrupt);
+    w.readFd = fds[0];
+    w.writeFd = fds[1];
+    signalPipe.store(w.writeFd);
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -43,35 +65,26 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_
     sigset_t watched;
     sigemptyset(&watched);
     for (int signal : kWatchedSignals) sigaddset(&watched, signal);
-    pthread_sigmask(SIG_BLOCK, &watched, &savedMask_);
-    thread_ = std::thread([this, watched] {
+    pthread_sigmask(SIG_BLOCK, &watched, &w.savedMask);
+    w.thread = std::thread([&w, watched] {
         pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
-        Run();
+        w.Run();
     });
 }
 
 InterruptWatch::~InterruptWatch() {
-    if (readFd_ < 0) return;
+    if (!watching_) return;
+    Watching& w = *watching_;
     // An interrupt still pending when the writes have ended means nothing; drop it rather than die of it.
     for (int signal : kWatchedSignals) std::signal(signal, SIG_IGN);
-    pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &w.savedMask, nullptr);
     for (int signal : kWatchedSignals) std::signal(signal, SIG_DFL);
     signalPipe.store(-1);
     const unsigned char stop = kStopWatching;
-    [[maybe_unused]] ssize_t n = ::write(writeFd_, &stop, 1);
-    thread_.join();
-    ::close(readFd_);
-    ::close(writeFd_);
-}
-
-void InterruptWatch::Run() {
-    for (;;) {
-        unsigned char byte = 0;
-        const ssize_t n = ::read(readFd_, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || byte == kStopWatching) return;
-        onInterrupt_();
-    }
+    [[maybe_unused]] ssize_t n = ::write(w.writeFd, &stop, 1);
+    w.thread.join();
+    ::close(w.readFd);
+    ::close(w.writeFd);
 }
 
 }  // namespace qr5820
