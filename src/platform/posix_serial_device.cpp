@@ -168,7 +168,8 @@ size_t PosixSerialDevice::ReadExact(uint8_t* buffer, size_t length, std::chrono:
     const auto deadline = Clock::now() + timeout;
     size_t got = 0;
     while (got < length) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up: a poll of the truncated rest could end a fraction of a millisecond before the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd pfd{fd_, POLLIN, 0};
         const int ready = poll(&pfd, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
         if (ready < 0 && errno == EINTR) continue;
