@@ -1,7 +1,7 @@
 #pragma once
 // The words under "The COM port cannot be opened.": why the device could not be opened.
 
-#include "platform/port_inspection.h"
+#include "platform/port_status.h"
 
 #include <string>
 #include <vector>

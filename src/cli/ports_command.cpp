@@ -2,7 +2,7 @@
 
 #include "cli/json_events.h"
 #include "platform/port_details.h"
-#include "platform/port_inspection.h"
+#include "platform/port_status.h"
 #include "platform/port_table.h"
 
 #include <CLI/CLI.hpp>

@@ -7,7 +7,7 @@
 #include "cli/session_front_end.h"
 #include "cli/text_events.h"
 #include "cli/write_session.h"
-#include "platform/port_inspection.h"
+#include "platform/port_status.h"
 #include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"

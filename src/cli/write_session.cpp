@@ -2,7 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/port_messages.h"
-#include "platform/port_inspection.h"
+#include "platform/port_status.h"
 #include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"

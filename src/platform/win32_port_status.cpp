@@ -1,4 +1,4 @@
-#include "platform/port_inspection.h"
+#include "platform/port_status.h"
 
 #include "platform/win32_device_name.h"
 
