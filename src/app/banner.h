@@ -10,8 +10,6 @@
 
 #include <array>
 
-class QTimer;
-
 namespace qr5820::app {
 
 constexpr int kBannerTextCount = 7;
