@@ -1,6 +1,7 @@
 #include "cli/image_command.h"
 
 #include "image/image_preparation.h"
+#include "image/image_range.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,8 +26,8 @@ void PrintPrepared(const PreparedImage& prepared, std::ostream& out) {
         << "Boot version: " << VersionText(prepared.bootVersion) << '\n'
         << "Main checksum: " << Hex4(prepared.mainChecksum) << '\n'
         << "Boot checksum: " << Hex4(prepared.bootChecksum) << '\n'
-        << "Main blocks: " << prepared.mainBlocks.size() << '\n'
-        << "Boot blocks: " << prepared.bootBlocks.size() << '\n';
+        << "Main blocks: " << RangeBlockCount(kMainRangeFirst, kMainRangeLast) << '\n'
+        << "Boot blocks: " << RangeBlockCount(kBootRangeFirst, kBootRangeLast) << '\n';
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ int RunImageCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     const std::string sourceName = useFile ? options.file : kEmbeddedName;
 
     PreparedImage prepared;
-    if (PrepareImage(image, ImageSource{embeddedFirmware, options.file, useFile}, prepared)) {
+    // Showing a firmware needs no transfer blocks.
+    if (InspectImage(image, ImageSource{embeddedFirmware, options.file, useFile}, prepared)) {
         out << "Firmware: " << sourceName << '\n';
         PrintPrepared(prepared, out);
         return 0;

@@ -21,7 +21,7 @@ constexpr const char* kCommands[] = {"write", "ports", "image"};
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
     std::string text = std::string("qr5820 ") + QR5820_VERSION;
     qr5820::PreparedImage prepared;
-    if (qr5820::PrepareImage(image, qr5820::ImageSource{qr5820::EmbeddedFirmware(), {}, false}, prepared))
+    if (qr5820::InspectImage(image, qr5820::ImageSource{qr5820::EmbeddedFirmware(), {}, false}, prepared))
         text += "\nEmbedded firmware: main " + qr5820::VersionText(prepared.mainVersion) + ", boot " +
                 qr5820::VersionText(prepared.bootVersion);
     else

@@ -1,91 +1,29 @@
 #include "image/image_loader.h"
 
+#include "image/hex_digits.h"
 #include "image/srecord_check.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
-#include <memory>
 
 namespace qr5820 {
 namespace {
 
 constexpr uint16_t kScrambleKeyStart = 0x3A87;
 constexpr uint16_t kScrambleKeyStep = 0x71E3;
-constexpr uint8_t kNotHex = 0xFF;
 // The S-record text of the whole 1 MiB image is under 3 MB; anything far beyond is not firmware,
 // and reading it whole could exhaust memory.
-constexpr size_t kMaxSourceBytes = 64u * 1024 * 1024;
+constexpr uint64_t kMaxSourceBytes = 64u * 1024 * 1024;
+// A quarter MiB stays in the processor's cache while it is read; far more than any record needs.
+constexpr size_t kWindowBytes = 256 * 1024;
+// Enough for any data record (type, 256 digit pairs and a line end), so a record is always read
+// from the window in one piece.
+constexpr size_t kRecordLookahead = 1024;
 
-constexpr std::array<uint8_t, 256> MakeNibbleTable() {
-    std::array<uint8_t, 256> table{};
-    table.fill(kNotHex);
-    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<uint8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-        table['A' + d] = static_cast<uint8_t>(10 + d);
-        table['a' + d] = static_cast<uint8_t>(10 + d);
-    }
-    return table;
-}
-
-constexpr std::array<uint8_t, 256> kNibble = MakeNibbleTable();
-
-// Two digit characters, read as one little-endian 16-bit value, to their byte; kNotHexPair marks a
-// pair with a character that is no digit.
-constexpr uint16_t kNotHexPair = 0x100;
-
-constexpr std::array<uint16_t, 65536> MakePairTable() {
-    std::array<uint16_t, 65536> table{};
-    for (unsigned first = 0; first < 256; ++first) {
-        for (unsigned second = 0; second < 256; ++second) {
-            const uint8_t high = kNibble[first], low = kNibble[second];
-            table[first | second << 8] =
-                high == kNotHex || low == kNotHex ? kNotHexPair : static_cast<uint16_t>(high << 4 | low);
-        }
-    }
-    return table;
-}
-
-// Not constexpr: some compilers refuse 65536 entries at compile time; then it is filled at start-up.
-const std::array<uint16_t, 65536> kPair = MakePairTable();
-
-uint8_t Nibble(char c) { return kNibble[static_cast<uint8_t>(c)]; }
+uint8_t Nibble(char c) { return HexNibble(static_cast<uint8_t>(c)); }
 
 bool IsSeparator(uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-// Reads the whole file with one read into a buffer sized from the file (further reads only if it
-// grew meanwhile or has no size, as a pipe); on failure returns false with errno kept in systemError
-// (EFBIG past the limit).
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& text, int& systemError) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        systemError = errno;
-        return false;
-    }
-    std::error_code sizeUnknown;
-    const uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
-    constexpr size_t kChunkBytes = 64 * 1024;
-    text.resize(sizeUnknown ? kChunkBytes : std::min<uintmax_t>(size, kMaxSourceBytes) + 1);
-    size_t filled = 0;
-    for (;;) {
-        const size_t got = std::fread(text.data() + filled, 1, text.size() - filled, file.get());
-        filled += got;
-        if (filled > kMaxSourceBytes) {
-            systemError = EFBIG;
-            return false;
-        }
-        if (filled < text.size()) break;  // end of file or an error
-        text.resize(text.size() + kChunkBytes);
-    }
-    text.resize(filled);
-    if (std::ferror(file.get())) {
-        systemError = errno != 0 ? errno : EIO;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -103,20 +41,54 @@ int ImageLoader::Load(const std::string& path, bool useFile) {
 int ImageLoader::ReadSource(const std::string& path, bool useFile) {
     cursor_ = 0;
     line_ = 1;
+    text_ = {};
+    file_.reset();
     if (useFile) {
-        int systemError = 0;
-        if (!ReadWholeFile(path, text_, systemError)) {
-            text_.clear();
-            if (systemError == EFBIG) return Fail(ImageFault::kFileTooLarge);
-            return Fail(ImageFault::kCannotReadFile, systemError);
-        }
-        return 0;
+        std::error_code sizeUnknown;
+        const uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
+        if (!sizeUnknown && size > kMaxSourceBytes) return Fail(ImageFault::kFileTooLarge);
+        file_.reset(std::fopen(path.c_str(), "rb"));
+        if (!file_) return Fail(ImageFault::kCannotReadFile, errno);
+        std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // the window is the buffer
+        window_.resize(kWindowBytes);
+        fileBytesRead_ = 0;
+        atEnd_ = false;
+        return EnsureAhead(kRecordLookahead) ? 0 : 1;
     }
     if (embeddedFirmware_.empty()) return Fail(ImageFault::kNoEmbeddedFirmware);
-    text_.assign(embeddedFirmware_.begin(), embeddedFirmware_.end());
-    Descramble(text_);
+    window_.assign(embeddedFirmware_.begin(), embeddedFirmware_.end());
+    Descramble(window_);
+    text_ = window_;
+    atEnd_ = true;
     return 0;
 }
+
+bool ImageLoader::EnsureAhead(size_t bytes) {
+    size_t filled = text_.size() - cursor_;
+    if (filled >= bytes || atEnd_) return true;
+    // What is left moves to the front of the window, and the file fills the rest.
+    std::copy(text_.begin() + static_cast<std::ptrdiff_t>(cursor_), text_.end(), window_.begin());
+    cursor_ = 0;
+    while (filled < window_.size()) {
+        const size_t got = std::fread(window_.data() + filled, 1, window_.size() - filled, file_.get());
+        filled += got;
+        fileBytesRead_ += got;
+        if (got == 0) {
+            if (std::ferror(file_.get())) return ReadFailure() == 0;
+            atEnd_ = true;
+            break;
+        }
+    }
+    text_ = std::span<const uint8_t>(window_).first(filled);
+    // A source without a size (a pipe) is held to the same limit as a file.
+    if (fileBytesRead_ > kMaxSourceBytes) {
+        Fail(ImageFault::kFileTooLarge);
+        return false;
+    }
+    return true;
+}
+
+int ImageLoader::ReadFailure() { return Fail(ImageFault::kCannotReadFile, errno != 0 ? errno : EIO); }
 
 void ImageLoader::Descramble(std::span<uint8_t> buffer) {
     uint16_t key = kScrambleKeyStart;
@@ -137,8 +109,9 @@ uint8_t ImageLoader::HexByte(char high, char low) {
 
 int ImageLoader::ParseRecords() {
     for (;;) {
-        SkipSeparators();
+        if (!SkipSeparators()) return 1;
         error_.line = line_;
+        if (!EnsureAhead(kRecordLookahead)) return 1;
         if (text_.size() - cursor_ < 2) return Fail(ImageFault::kMissingEndRecord);
         const uint8_t letter = text_[cursor_];
         const uint8_t type = text_[cursor_ + 1];
@@ -147,7 +120,8 @@ int ImageLoader::ParseRecords() {
 
         switch (type) {
             case '0':
-                if (!SkipToNextRecordLetter()) return Fail(ImageFault::kMissingEndRecord);
+                if (!SkipToNextRecordLetter()) return 1;
+                if (cursor_ == text_.size()) return Fail(ImageFault::kMissingEndRecord);
                 break;
             case '3': {
                 size_t decodedCount = 0;
@@ -166,31 +140,24 @@ int ImageLoader::ParseRecords() {
 }
 
 // Decodes the digits up to the next separator into record_, then checks the record as a whole,
-// so that a malformed record is never half stored. A record of whole digit pairs that fits the
-// buffer and ends its line is decoded in one pass; any other goes through the pair-by-pair reading,
-// which names the fault.
+// so that a malformed record is never half stored. A well-formed record (as many digit pairs as its
+// byte count says, then the end of its line) is decoded in one pass; any other goes through the
+// pair-by-pair reading, which names the fault.
 ImageFault ImageLoader::ReadDataRecord(size_t& decodedCount) {
-    // A record normally ends its line: look for the line feed (and a carriage return before it).
-    // A space or carriage return inside the record is no digit, so the decoding below catches it.
-    const size_t start = cursor_;
-    const void* lineFeed = std::memchr(text_.data() + start, '\n', text_.size() - start);
-    if (lineFeed) {
-        size_t end = static_cast<size_t>(static_cast<const uint8_t*>(lineFeed) - text_.data());
-        if (end > start && text_[end - 1] == '\r') --end;
-        const size_t digits = end - start;
-        if (digits % 2 == 0 && digits / 2 <= record_.size()) {
-            uint16_t invalid = 0;
-            const uint8_t* pair = text_.data() + start;
-            for (size_t i = 0; i < digits / 2; ++i, pair += 2) {
-                const uint16_t decoded = kPair[pair[0] | pair[1] << 8];
-                invalid |= decoded;
-                record_[i] = static_cast<uint8_t>(decoded);
-            }
-            if ((invalid & kNotHexPair) == 0) {
-                cursor_ = end;
-                decodedCount = digits / 2;
-                return CheckDataRecord(std::span(record_).first(decodedCount));
-            }
+    const uint8_t* digits = text_.data() + cursor_;
+    const size_t available = text_.size() - cursor_;
+    uint32_t countSum = 0;
+    if (available >= 2 && DecodeHexDigits(digits, 1, record_.data(), countSum)) {
+        const size_t bytes = size_t{record_[0]} + 1;  // the byte count itself, then what it counts
+        const size_t end = 2 * bytes;
+        const bool endsLine =
+            end < available && (digits[end] == '\n' ||
+                                (digits[end] == '\r' && end + 1 < available && digits[end + 1] == '\n'));
+        uint32_t restSum = 0;
+        if (endsLine && DecodeHexDigits(digits + 2, bytes - 1, record_.data() + 1, restSum)) {
+            cursor_ += end;
+            decodedCount = bytes;
+            return CheckDataRecord(std::span(record_).first(decodedCount), countSum + restSum);
         }
     }
     return ReadDataRecordByPairs(decodedCount);
@@ -220,20 +187,27 @@ int ImageLoader::StoreRecord(std::span<const uint8_t> decoded) {
     return 0;
 }
 
-void ImageLoader::SkipSeparators() {
-    while (cursor_ < text_.size() && IsSeparator(text_[cursor_])) {
-        if (text_[cursor_] == '\n') ++line_;
-        ++cursor_;
+bool ImageLoader::SkipSeparators() {
+    for (;;) {
+        while (cursor_ < text_.size() && IsSeparator(text_[cursor_])) {
+            if (text_[cursor_] == '\n') ++line_;
+            ++cursor_;
+        }
+        if (cursor_ < text_.size() || atEnd_) return true;
+        if (!EnsureAhead(kRecordLookahead)) return false;
     }
 }
 
-// A header record is skipped whatever it holds: up to the next "S".
+// A header record is skipped whatever it holds: up to the next "S", or to the end of the text.
 bool ImageLoader::SkipToNextRecordLetter() {
-    while (cursor_ < text_.size() && text_[cursor_] != 'S') {
-        if (text_[cursor_] == '\n') ++line_;
-        ++cursor_;
+    for (;;) {
+        while (cursor_ < text_.size() && text_[cursor_] != 'S') {
+            if (text_[cursor_] == '\n') ++line_;
+            ++cursor_;
+        }
+        if (cursor_ < text_.size() || atEnd_) return true;
+        if (!EnsureAhead(kRecordLookahead)) return false;
     }
-    return cursor_ < text_.size();
 }
 
 int ImageLoader::Fail(ImageFault fault, int systemError) {

@@ -5,10 +5,12 @@
 #include "image/image_error.h"
 
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace qr5820 {
@@ -48,13 +50,25 @@ private:
     ImageFault ReadDataRecordByPairs(size_t& decodedCount);
     int StoreRecord(std::span<const uint8_t> decoded);
 
-    void SkipSeparators();
+    // Makes at least `bytes` of text available from the cursor on, or all that is left of the source.
+    // False (and LastError set) when the file cannot be read.
+    bool EnsureAhead(size_t bytes);
+    int ReadFailure();
+
+    // Both move the cursor on, reading more of the file as needed; false only when it cannot be read.
+    bool SkipSeparators();
     bool SkipToNextRecordLetter();
     int Fail(ImageFault fault, int systemError = 0);
 
     FirmwareImage& image_;
     std::span<const uint8_t> embeddedFirmware_;
-    std::vector<uint8_t> text_;
+    // The text is read through a window: the whole descrambled embedded firmware, or a stretch of a
+    // user's file that is moved on as the reading goes, so a file is read once and never held whole.
+    std::vector<uint8_t> window_;
+    std::span<const uint8_t> text_;  // the filled part of the window; cursor_ points into it
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+    uint64_t fileBytesRead_ = 0;
+    bool atEnd_ = true;  // text_ ends where the source ends
     size_t cursor_ = 0;
     uint32_t line_ = 1;
     ImageError error_;

@@ -34,4 +34,8 @@ struct PreparedImage {
 // lists, unread versions and the error, so nothing of a failed preparation can reach a radio.
 bool PrepareImage(FirmwareImage& image, const ImageSource& source, PreparedImage& out);
 
+// The same checks, versions and checksums without cutting the ranges into blocks, for showing a
+// firmware rather than writing it: out's block lists stay empty whatever the result.
+bool InspectImage(FirmwareImage& image, const ImageSource& source, PreparedImage& out);
+
 }  // namespace qr5820

@@ -4,6 +4,7 @@
 #include "image/firmware_image.h"
 #include "image/image_block.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qr5820 {
@@ -19,6 +20,13 @@ struct ImageRange {
     uint16_t checksum = 0;  // sum of the region's bytes modulo 0x10000, set by BuildRange
     BlockList blocks;       // the region in 128-byte blocks, set by BuildRange
 };
+
+// The 16-bit sum of the region's bytes, as BuildRange sets it. A region outside the image throws
+// std::out_of_range.
+uint16_t RangeChecksum(const FirmwareImage& image, uint32_t first, uint32_t last);
+
+// How many blocks BuildRange cuts the region into.
+size_t RangeBlockCount(uint32_t first, uint32_t last);
 
 // Replaces range.blocks with the region's bytes in ascending blocks of 128 (the last one 1..128,
 // padded with 0xFF) and sets range.checksum. A region outside the image throws std::out_of_range.

@@ -1,13 +1,12 @@
 #include "image/srecord_check.h"
 
+#include "image/byte_sum.h"
 #include "image/firmware_image.h"
 
 namespace qr5820 {
 
 uint8_t SRecordChecksum(std::span<const uint8_t> countAddressData) {
-    unsigned sum = 0;
-    for (uint8_t byte : countAddressData) sum += byte;
-    return static_cast<uint8_t>(~sum);
+    return static_cast<uint8_t>(~SumBytes(countAddressData));
 }
 
 uint32_t DataRecordAddress(std::span<const uint8_t> decoded) {
@@ -15,11 +14,13 @@ uint32_t DataRecordAddress(std::span<const uint8_t> decoded) {
            uint32_t{decoded[4]};
 }
 
-ImageFault CheckDataRecord(std::span<const uint8_t> decoded) {
+ImageFault CheckDataRecord(std::span<const uint8_t> decoded) { return CheckDataRecord(decoded, SumBytes(decoded)); }
+
+ImageFault CheckDataRecord(std::span<const uint8_t> decoded, uint32_t decodedSum) {
     if (decoded.empty() || decoded[0] < kMinDataRecordByteCount) return ImageFault::kByteCountTooSmall;
     const uint8_t byteCount = decoded[0];
     if (byteCount != decoded.size() - 1) return ImageFault::kByteCountMismatch;
-    if (SRecordChecksum(decoded.first(decoded.size() - 1)) != decoded.back()) {
+    if (static_cast<uint8_t>(~(decodedSum - decoded.back())) != decoded.back()) {
         return ImageFault::kChecksumMismatch;
     }
 

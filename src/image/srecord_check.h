@@ -21,4 +21,7 @@ uint32_t DataRecordAddress(std::span<const uint8_t> decoded);
 // matches the record, the checksum is right and every data byte lands inside the image.
 ImageFault CheckDataRecord(std::span<const uint8_t> decoded);
 
+// The same, given the sum of all the decoded bytes (the checksum byte too) as the decoding found it.
+ImageFault CheckDataRecord(std::span<const uint8_t> decoded, uint32_t decodedSum);
+
 }  // namespace qr5820

@@ -1,5 +1,6 @@
 #include "update/block_frame.h"
 
+#include "image/byte_sum.h"
 #include "protocol/protocol_constants.h"
 
 #include <algorithm>
@@ -16,12 +17,9 @@ BlockFrame BuildBlockFrame(const ImageBlock& block) {
     b[3] = static_cast<uint8_t>(block.address >> 8);
     b[4] = static_cast<uint8_t>(block.address);
     b[5] = static_cast<uint8_t>(n);
-    uint8_t sum = 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        b[6 + i] = block.data[i];
-        sum = static_cast<uint8_t>(sum + block.data[i]);
-    }
-    b[6 + n] = sum;
+    const auto data = std::span(block.data).first(n);
+    std::copy(data.begin(), data.end(), b.begin() + 6);
+    b[6 + n] = static_cast<uint8_t>(SumBytes(data));
     frame.size = static_cast<uint16_t>(n + kBlockFrameOverhead);
     return frame;
 }

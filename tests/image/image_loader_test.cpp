@@ -163,6 +163,33 @@ TEST_F(LoadFile, ReadsTheFileAtThePathAndIgnoresTheEmbeddedText) {
     ExpectImage(image_, {kGoodPlaced});
 }
 
+// A file is read through a window much smaller than a whole image's text: every case above, put after
+// a long header, long runs of line ends and spaces and records of every length (so that records, the
+// header and the runs cross the window's edges), must load from a file exactly as from memory.
+TEST_F(LoadFile, LongTextsLoadAsFromMemory) {
+    std::string prefix = kHeader.substr(0, 2) + std::string(300 * 1024, 'x') + "\r\n";
+    prefix += std::string(300 * 1024, '\n') + std::string(300 * 1024, ' ');
+    for (int round = 0; round < 64; ++round)
+        for (size_t length = 1; length <= 250; length += 7) prefix += Lines({S3(kFlashBase + round, Counting(length))});
+
+    for (const LoadCase& c : kLoadCases) {
+        const std::string text = prefix + c.text;
+        std::vector<uint8_t> scrambled(text.begin(), text.end());
+        ImageLoader::Descramble(scrambled);
+        FirmwareImage fromMemory;
+        ImageLoader memoryLoader(fromMemory, scrambled);
+        const int memoryResult = memoryLoader.Load("", false);
+
+        ImageLoader fileLoader(image_);
+        EXPECT_EQ(fileLoader.Load(Write(text), true), memoryResult) << c.name;
+        EXPECT_EQ(fileLoader.LastError().fault, memoryLoader.LastError().fault) << c.name;
+        EXPECT_EQ(fileLoader.LastError().line, memoryLoader.LastError().line) << c.name;
+        EXPECT_TRUE(std::equal(image_.Bytes(0, FirmwareImage::kSize).begin(), image_.Bytes(0, FirmwareImage::kSize).end(),
+                               fromMemory.Bytes(0, FirmwareImage::kSize).begin()))
+            << c.name;
+    }
+}
+
 TEST_F(LoadFile, EmptyFileHasNoEndRecord) {
     ImageLoader loader(image_);
     EXPECT_EQ(loader.Load(Write(""), true), 1);

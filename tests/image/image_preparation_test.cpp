@@ -77,6 +77,19 @@ TEST_F(PrepareImageTest, ValidImageGivesVersionsChecksumsAndBlocks) {
     EXPECT_TRUE(std::equal(kBootBlock.begin(), kBootBlock.end(), bootSignature.data.begin()));
 }
 
+TEST_F(PrepareImageTest, InspectionShowsTheSameFiguresWithoutCuttingBlocks) {
+    ASSERT_TRUE(Prepare(Lines({kBootRecord, kMainRecord, kEnd})));
+    const PreparedImage prepared = out_;
+    PreparedImage inspected;
+    inspected.mainBlocks.resize(1);  // whatever an earlier use left must go
+    ASSERT_TRUE(InspectImage(image_, ImageSource{scrambled_, "", false}, inspected));
+    EXPECT_EQ(inspected.mainVersion, prepared.mainVersion);
+    EXPECT_EQ(inspected.bootVersion, prepared.bootVersion);
+    EXPECT_EQ(inspected.mainChecksum, prepared.mainChecksum);
+    EXPECT_EQ(inspected.bootChecksum, prepared.bootChecksum);
+    EXPECT_TRUE(inspected.mainBlocks.empty() && inspected.bootBlocks.empty());
+}
+
 TEST_F(PrepareImageTest, FailureLeavesNothingToWrite) {
     std::vector<uint8_t> wrongSignature = kBootBlock;
     wrongSignature[31] = 'X';

@@ -40,7 +40,9 @@ TEST_P(BuildRangeOverBlankImage, CutsContiguousBlocksAndSums) {
     BuildRange(image, range);
 
     ASSERT_EQ(range.blocks.size(), c.blockCount);
+    EXPECT_EQ(RangeBlockCount(c.first, c.last), c.blockCount);
     EXPECT_EQ(range.checksum, c.blankChecksum);
+    EXPECT_EQ(RangeChecksum(image, c.first, c.last), c.blankChecksum);
     for (size_t i = 0; i + 1 < range.blocks.size(); ++i) {
         EXPECT_EQ(range.blocks[i].length, 128) << "block " << i;
         EXPECT_EQ(range.blocks[i].address, c.first + 128 * i) << "block " << i;
