@@ -10,9 +10,13 @@ void FinishWorker(WorkerTask& task) {
     task.updater->mailbox.Send({WorkerMessageKind::WorkerDone, 0});
 }
 
-void ReportProgress(WorkerTask& task, int position) {
-    task.updater->mailbox.Send({WorkerMessageKind::ProgressPosition, position});
+void ReportProgress(WorkerTask& task, int position) { AwaitProgress(task, PostProgress(task, position)); }
+
+uint64_t PostProgress(WorkerTask& task, int position) {
+    return task.updater->mailbox.Post({WorkerMessageKind::ProgressPosition, position});
 }
+
+void AwaitProgress(WorkerTask& task, uint64_t ticket) { task.updater->mailbox.AwaitHandled(ticket); }
 
 void RunWorker(Updater& updater, WorkerProcedure procedure, WorkerTask& task) {
     updater.state.workerDone = 0;

@@ -3,6 +3,8 @@
 
 #include "image/image_block.h"
 
+#include <cstdint>
+
 namespace qr5820 {
 
 class Updater;
@@ -22,6 +24,10 @@ using WorkerProcedure = void (*)(WorkerTask&);
 void FinishWorker(WorkerTask& task);
 // Blocking progress report from a worker.
 void ReportProgress(WorkerTask& task, int position);
+// The same in two halves (see WorkerMailbox::Post): the report goes out, the worker goes on with
+// something else, then waits until the report has been handled.
+uint64_t PostProgress(WorkerTask& task, int position);
+void AwaitProgress(WorkerTask& task, uint64_t ticket);
 
 // Starts procedure(task) on its own thread and returns once the worker has reported completion
 // and ended. The front end handles the worker's messages meanwhile.

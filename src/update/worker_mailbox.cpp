@@ -2,18 +2,25 @@
 
 namespace qr5820 {
 
-void WorkerMailbox::Send(const WorkerMessage& message) {
+void WorkerMailbox::Send(const WorkerMessage& message) { AwaitHandled(Post(message)); }
+
+// The waiting side is woken after the lock is given up, so it does not wake only to wait for the lock.
+uint64_t WorkerMailbox::Post(const WorkerMessage& message) {
     std::function<void()> wake;
-    std::unique_lock lock(mutex_);
-    const uint64_t ticket = ++sent_;
-    queue_.emplace_back(ticket, message);
-    wake = wakeUp_;
-    queued_.notify_all();
-    if (wake) {
-        lock.unlock();
-        wake();
-        lock.lock();
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = ++sent_;
+        queue_.emplace_back(ticket, message);
+        wake = wakeUp_;
     }
+    queued_.notify_all();
+    if (wake) wake();
+    return ticket;
+}
+
+void WorkerMailbox::AwaitHandled(uint64_t ticket) {
+    std::unique_lock lock(mutex_);
     handled_.wait(lock, [&] { return done_ >= ticket; });
 }
 
@@ -27,9 +34,10 @@ int WorkerMailbox::ProcessPending() {
         handler_(message);
         lock.lock();
         done_ = ticket;
-        handled_.notify_all();
         ++handled;
     }
+    lock.unlock();
+    if (handled > 0) handled_.notify_all();
     return handled;
 }
 

@@ -25,6 +25,10 @@ public:
 
     // Worker side: queues the message and returns after the front end has handled it.
     void Send(const WorkerMessage& message);
+    // The same in two halves, for a worker that has something else to wait for meanwhile: Post queues
+    // the message and returns its ticket at once; AwaitHandled returns once the front end has handled it.
+    uint64_t Post(const WorkerMessage& message);
+    void AwaitHandled(uint64_t ticket);
 
     // Front-end side: handles every queued message; returns how many.
     int ProcessPending();

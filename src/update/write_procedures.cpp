@@ -83,11 +83,12 @@ bool TransferBlocks(WorkerTask& task, const BlockList& blocks, const TransferRul
             return false;
         }
         if (updater.observer) updater.observer->OnBlock(rules.name, i + 1, count);
-        if (rules.sends(block)) {
-            if (!SendBlock(link, block)) return false;
-            if (rules.sleepAfterAckMs) link.LinkClock().SleepMs(rules.sleepAfterAckMs);
-        }
-        ReportProgress(task, task.progressBase + i);
+        const bool sends = rules.sends(block);
+        if (sends && !SendBlock(link, block)) return false;
+        // The front end shows the block while the radio has its pause; the next block waits for both.
+        const uint64_t shown = PostProgress(task, task.progressBase + i);
+        if (sends && rules.sleepAfterAckMs) link.LinkClock().SleepMs(rules.sleepAfterAckMs);
+        AwaitProgress(task, shown);
     }
     ReportProgress(task, task.progressBase + count);
     return true;

@@ -119,7 +119,11 @@ PtyLine::ReadStatus PtyLine::Read(std::span<std::uint8_t> buffer, std::size_t& c
 }
 
 bool PtyLine::Write(std::span<const std::uint8_t> bytes) {
-    if (closeUnreported_ || TakeCloseNotice() || HungUp()) {
+    // Where close notices are kept they alone tell a close: the notice of a real close is queued before
+    // the master reports the hang-up, and on a loaded machine the master can report a hang-up for a
+    // moment while the other end is still open, which would drop the answer.
+    const bool closed = closeNotices_ >= 0 ? TakeCloseNotice() : HungUp();
+    if (closeUnreported_ || closed) {
         closeUnreported_ = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "virtual-radio/line_speeds.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,6 +14,9 @@ using namespace std::chrono_literals;
 // What a receiver at the wrong speed makes of a byte; never equal to the byte itself.
 constexpr std::uint8_t kGarbleMask = 0xA5;
 constexpr auto kLineSampleInterval = 2ms;
+// A sleep ends up to some tens of microseconds late on a busy or virtual machine; the last stretch
+// of a realtime wait is spun instead, so the radio answers on time.
+constexpr auto kSpinMargin = 200us;
 
 }  // namespace
 
@@ -39,7 +43,9 @@ RadioUart::Status RadioUart::Listen(Deadline deadline) {
     std::array<std::uint8_t, 512> chunk;
     for (;;) {
         std::size_t count = 0;
-        switch (line_.Read(chunk, count, deadline)) {
+        const PtyLine::ReadStatus status = line_.Read(chunk, count, deadline);
+        CatchUp();
+        switch (status) {
             case PtyLine::ReadStatus::kData: break;
             case PtyLine::ReadStatus::kTimeout: return Status::kTimeout;
             case PtyLine::ReadStatus::kHangUp: return Status::kPortClosed;
@@ -102,12 +108,19 @@ bool RadioUart::WaitForMatchingLine(std::chrono::milliseconds limit) {
     while (!LineMatches(line_.SamplePcLine())) {
         if (std::chrono::steady_clock::now() >= giveUp || !stop_.SleepFor(kLineSampleInterval)) return false;
     }
+    CatchUp();
     return true;
 }
 
+void RadioUart::CatchUp() { lineClock_ = std::max(lineClock_, std::chrono::steady_clock::now()); }
+
 bool RadioUart::Spend(std::chrono::microseconds duration) {
     if (!realtime_) return true;
-    return stop_.SleepFor(duration);
+    lineClock_ += duration;
+    if (!stop_.SleepUntil(lineClock_ - kSpinMargin)) return false;
+    while (std::chrono::steady_clock::now() < lineClock_) {
+    }
+    return true;
 }
 
 }  // namespace qr5820::virtual_radio

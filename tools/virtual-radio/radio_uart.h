@@ -54,7 +54,7 @@ public:
     // Waits, sampling the other end's settings, until they match the radio's own; false after `limit`.
     bool WaitForMatchingLine(std::chrono::milliseconds limit);
 
-    // In realtime mode lets `duration` pass; false when a stop came meanwhile.
+    // In realtime mode lets `duration` pass on the radio's line clock; false when a stop came meanwhile.
     bool Spend(std::chrono::microseconds duration);
 
 private:
@@ -65,6 +65,8 @@ private:
 
     bool LineMatches(const PcLineSettings& settings) const;
     Status Listen(Deadline deadline);
+    // After a wait for the other end: the line clock is at least now.
+    void CatchUp();
 
     PtyLine& line_;
     const StopSignal& stop_;
@@ -73,6 +75,10 @@ private:
     unsigned ownBaud_ = 0;
     std::uint8_t key_ = 0;
     std::deque<Heard> heard_;
+    // Realtime mode: when the radio's last byte in either direction has crossed the wire. What the radio
+    // spends is added to it and waited for, so an answer leaves when its bytes would have arrived and a
+    // late wake-up from one wait is not paid again in the next.
+    std::chrono::steady_clock::time_point lineClock_{};
 };
 
 }  // namespace qr5820::virtual_radio

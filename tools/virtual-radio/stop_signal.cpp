@@ -58,8 +58,11 @@ bool StopSignal::Requested() const {
 }
 
 bool StopSignal::SleepFor(std::chrono::microseconds duration) const {
+    return SleepUntil(std::chrono::steady_clock::now() + duration);
+}
+
+bool StopSignal::SleepUntil(std::chrono::steady_clock::time_point deadline) const {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + duration;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (left.count() <= 0) return !Requested();

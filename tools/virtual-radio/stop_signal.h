@@ -23,6 +23,8 @@ public:
 
     // Sleeps for `duration` unless a stop comes first; false when stopped.
     bool SleepFor(std::chrono::microseconds duration) const;
+    // Sleeps until `deadline` unless a stop comes first; false when stopped.
+    bool SleepUntil(std::chrono::steady_clock::time_point deadline) const;
 
 private:
     int readFd_ = -1;
