@@ -74,7 +74,10 @@ bool ImageLoader::EnsureAhead(size_t bytes) {
         filled += got;
         fileBytesRead_ += got;
         if (got == 0) {
-            if (std::ferror(file_.get())) return ReadFailure() == 0;
+            if (std::ferror(file_.get())) {
+                Fail(ImageFault::kCannotReadFile, errno != 0 ? errno : EIO);
+                return false;
+            }
             atEnd_ = true;
             break;
         }
@@ -87,8 +90,6 @@ bool ImageLoader::EnsureAhead(size_t bytes) {
     }
     return true;
 }
-
-int ImageLoader::ReadFailure() { return Fail(ImageFault::kCannotReadFile, errno != 0 ? errno : EIO); }
 
 void ImageLoader::Descramble(std::span<uint8_t> buffer) {
     uint16_t key = kScrambleKeyStart;

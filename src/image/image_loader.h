@@ -53,7 +53,6 @@ private:
     // Makes at least `bytes` of text available from the cursor on, or all that is left of the source.
     // False (and LastError set) when the file cannot be read.
     bool EnsureAhead(size_t bytes);
-    int ReadFailure();
 
     // Both move the cursor on, reading more of the file as needed; false only when it cannot be read.
     bool SkipSeparators();
