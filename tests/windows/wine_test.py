@@ -20,6 +20,8 @@ COMPLETED = "Writing completed."
 WRITE_PORT, WRONG_MODEL_PORT, SILENT_PORT = 42, 43, 44
 # A fresh prefix takes tens of seconds to boot on a busy machine; nothing may wait for ever.
 BOOT_TIMEOUT_S = 300
+BOOT_ATTEMPTS = 3
+BOOT_REPORT_LINES = 40
 RUN_TIMEOUT_S = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -52,14 +54,26 @@ class Wine:
                               env=dict(self.env, **(env or {})))
 
     def boot(self):
-        started = time.monotonic()
-        try:
-            result = self.run(["wineboot", "--init"], BOOT_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            setup_failure("wineboot took longer than %d s" % BOOT_TIMEOUT_S)
-        if result.returncode != 0:
-            setup_failure("wineboot failed\n" + report(result))
-        print("wine prefix ready in %.1f s" % (time.monotonic() - started))
+        # A fresh prefix is about 700 MB of copied libraries; now and then wine's first process fails to load
+        # its own kernel32 in it. Such a boot is shown with wine's error channels and tried again in an
+        # empty prefix, so that one bad boot neither hides its cause nor ends the run.
+        for attempt in range(1, BOOT_ATTEMPTS + 1):
+            started = time.monotonic()
+            try:
+                result = self.run(["wineboot", "--init"], BOOT_TIMEOUT_S, env={"WINEDEBUG": "err+all,fixme-all"})
+            except subprocess.TimeoutExpired:
+                setup_failure("wineboot took longer than %d s" % BOOT_TIMEOUT_S)
+            if result.returncode == 0:
+                print("wine prefix ready in %.1f s" % (time.monotonic() - started))
+                return
+            free_mb = shutil.disk_usage(os.path.dirname(self.prefix)).free // 2**20
+            # The cause is at the end; the many lines before it are the libraries the boot went on to copy.
+            last_lines = "\n".join(result.stderr.splitlines()[-BOOT_REPORT_LINES:])
+            print("wineboot attempt %d of %d failed with exit %d (%d MB free beside the prefix); its last errors:\n%s"
+                  % (attempt, BOOT_ATTEMPTS, result.returncode, free_mb, last_lines), file=sys.stderr)
+            self.stop()
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        setup_failure("wineboot failed %d times" % BOOT_ATTEMPTS)
 
     def add_com_port(self, number, device):
         # Wine's own way to a COM port: at its next start the mount manager links dosdevices/comN to the
