@@ -54,9 +54,9 @@ class Wine:
                               env=dict(self.env, **(env or {})))
 
     def boot(self):
-        # A fresh prefix is about 700 MB of copied libraries; now and then wine's first process fails to load
-        # its own kernel32 in it. Such a boot is shown with wine's error channels and tried again in an
-        # empty prefix, so that one bad boot neither hides its cause nor ends the run.
+        # A boot that fails (wine's first process once could not load its own kernel32) is shown with wine's
+        # error channels and tried again in an empty prefix, so that one bad boot neither hides its cause nor
+        # ends the run.
         for attempt in range(1, BOOT_ATTEMPTS + 1):
             started = time.monotonic()
             try:
@@ -198,7 +198,9 @@ def main():
         setup_failure("wine is not installed (scripts/install-deps)")
 
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="qr5820-wine-") as tmp:
+    # The prefix is about 700 MB: it goes beside the build, whose disk has room for builds, rather than
+    # in a temporary folder that may be a small memory disk.
+    with tempfile.TemporaryDirectory(prefix="wine-test-", dir=windows) as tmp:
         wine = Wine(tmp)
         radios = {}
         try:
