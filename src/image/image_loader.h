@@ -5,12 +5,12 @@
 #include "image/image_error.h"
 
 #include <array>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
-#include <memory>
 #include <vector>
 
 namespace qr5820 {
