@@ -1,5 +1,6 @@
 // qr5820: the command-line front end of the updater.
 
+#include "cli/closed_output.h"
 #include "cli/exit_status.h"
 #include "cli/image_command.h"
 #include "cli/ports_command.h"
@@ -43,6 +44,7 @@ bool UnknownCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Line-buffered even into a file or pipe, so a log shows the lines in the order they happened.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qr5820::SurviveClosedOutput();
     if (UnknownCommand(argc, argv)) return qr5820::kExitUsage;
 
     // The one image of this process; every command that needs it gets it by reference.

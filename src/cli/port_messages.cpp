@@ -1,6 +1,22 @@
 #include "cli/port_messages.h"
 
 namespace qr5820 {
+namespace {
+
+// The groups that distributions give serial devices to; joining another (root, tty) grants far more, or nothing.
+constexpr const char* kSerialDeviceGroups[] = {"dialout", "uucp"};
+
+std::string PermissionText(const OpenDiagnosis& diagnosis) {
+    const std::string owner = "permission denied: the device belongs to group '" + diagnosis.group + "'";
+    for (const char* group : kSerialDeviceGroups)
+        if (diagnosis.group == group && diagnosis.groupId != 0)
+            return owner + "; add your user to it (e.g. sudo usermod -aG " + diagnosis.group +
+                   " $USER) and log in again";
+    return owner + ", which is no serial-device group; ask the administrator to give the device to the group "
+                   "dialout (a udev rule)";
+}
+
+}  // namespace
 
 std::string InUseText(const std::vector<PortHolder>& holders) {
     std::string text = "in use by another program";
@@ -17,9 +33,7 @@ std::string OpenFailureText(const std::string& path) {
         case OpenFailure::NoSuchDevice: return "no such device (see `qr5820 ports`)";
         case OpenFailure::NotADevice: return "not a serial device (not a device at all)";
         case OpenFailure::NotSerial: return "not a serial device";
-        case OpenFailure::PermissionDenied:
-            return "permission denied: the device belongs to group '" + diagnosis.group +
-                   "'; add your user to it (e.g. sudo usermod -aG " + diagnosis.group + " $USER) and log in again";
+        case OpenFailure::PermissionDenied: return PermissionText(diagnosis);
         case OpenFailure::InUse: return InUseText(PortHolders(path));
         case OpenFailure::Other: return diagnosis.systemError;
         case OpenFailure::None: break;

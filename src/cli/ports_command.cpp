@@ -47,6 +47,7 @@ void PrintJson(const PortRow& row) {
                        ",\"by_id\":" + JsonString(d.byIdPath) + ",\"usb_id\":" + JsonString(usbId) +
                        ",\"maker\":" + JsonString(d.manufacturer) + ",\"product\":" + JsonString(d.product) +
                        ",\"serial_number\":" + JsonString(d.serialNumber) +
+                       ",\"exists\":" + (DeviceExists(row.path) ? "true" : "false") +
                        ",\"busy\":" + (row.holders.empty() ? "false" : "true");
     if (!row.holders.empty())
         line += ",\"holder_pid\":" + std::to_string(row.holders[0].pid) +

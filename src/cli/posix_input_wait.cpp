@@ -10,4 +10,6 @@ bool InputReady(std::FILE* in, int ms) {
     return poll(&pfd, 1, ms) > 0;
 }
 
+std::FILE* OpenTerminalForQuestions() { return std::fopen("/dev/tty", "we"); }
+
 }  // namespace qr5820

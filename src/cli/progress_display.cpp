@@ -2,10 +2,13 @@
 
 #include "image/image_block.h"
 
+#include <algorithm>
+
 namespace qr5820 {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr int kNarrowestBar = 5;
 
 std::string Clock(double seconds) {
     const long s = static_cast<long>(seconds + 0.5);
@@ -20,17 +23,22 @@ double ProgressDisplay::BytesPerSecond(int position, double elapsedSeconds) {
     return elapsedSeconds > 0 ? position * static_cast<double>(ImageBlock::kCapacity) / elapsedSeconds : 0;
 }
 
-std::string ProgressDisplay::BarText(int position, int maximum, double elapsedSeconds) {
+std::string ProgressDisplay::BarText(int position, int maximum, double elapsedSeconds, int room) {
     if (maximum <= 0) return {};
     const double blocksPerSecond = elapsedSeconds > 0 ? position / elapsedSeconds : 0;
-    const int filled = static_cast<int>(static_cast<long long>(position) * kBarWidth / maximum);
-    const std::string bar =
-        std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), '.');
     const std::string left = blocksPerSecond > 0 ? Clock((maximum - position) / blocksPerSecond) : "--:--";
-    char text[160];
-    std::snprintf(text, sizeof text, "[%s] %d/%d blocks %3d%% %6.1f kB/s %s left", bar.c_str(), position, maximum,
+    char figures[128];
+    std::snprintf(figures, sizeof figures, "%d/%d blocks %3d%% %6.1f kB/s %s left", position, maximum,
                   static_cast<int>(static_cast<long long>(position) * 100 / maximum),
                   BytesPerSecond(position, elapsedSeconds) / 1000.0, left.c_str());
+    std::string text = figures;
+    const int barWidth = room > 0 ? std::min(kBarWidth, room - static_cast<int>(text.size()) - 3) : kBarWidth;
+    if (barWidth >= kNarrowestBar) {
+        const int filled = static_cast<int>(static_cast<long long>(position) * barWidth / maximum);
+        text = "[" + std::string(static_cast<size_t>(filled), '#') +
+               std::string(static_cast<size_t>(barWidth - filled), '.') + "] " + text;
+    }
+    if (room > 0 && text.size() > static_cast<size_t>(room)) text.resize(static_cast<size_t>(room));
     return text;
 }
 
@@ -53,7 +61,13 @@ void ProgressDisplay::SetPosition(int position) {
     }
     if (live_) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        std::fprintf(out_, "\r%s%s ", label_.c_str(), BarText(position, maximum_, elapsed).c_str());
+        // One column stays free: a line that fills the last one wraps on some terminals.
+        const int columns = columns_(out_);
+        const int room = columns > 0 ? std::max(1, columns - 1 - static_cast<int>(label_.size())) : 0;
+        std::string line = label_ + BarText(position, maximum_, elapsed, room);
+        if (columns > 0 && line.size() >= static_cast<size_t>(columns)) line.resize(static_cast<size_t>(columns - 1));
+        // Erasing to the end of the line clears what a longer line (before a resize) left there.
+        std::fprintf(out_, "\r%s\033[K", line.c_str());
         std::fflush(out_);
         lineOpen_ = true;
         return;

@@ -3,8 +3,11 @@
 #include "link/serial_port.h"
 #include "protocol/protocol_constants.h"
 #include "update/block_frame.h"
+#include "update/write_procedures.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace qr5820 {
 namespace {
@@ -59,8 +62,17 @@ constexpr NamedByte kSingleCommands[] = {
 
 }  // namespace
 
-TraceFile::TraceFile(const std::string& path)
-    : file_(std::fopen(path.c_str(), "w")), start_(std::chrono::steady_clock::now()) {}
+std::unique_ptr<TraceFile> TraceFile::Open(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<TraceFile>(new TraceFile(path, file));
+}
+
+TraceFile::TraceFile(std::string path, std::FILE* file)
+    : path_(std::move(path)), file_(file), start_(std::chrono::steady_clock::now()) {}
 
 TraceFile::~TraceFile() {
     if (file_) std::fclose(file_);
@@ -71,10 +83,14 @@ void TraceFile::WriteLine(const std::string& port, char direction, const std::st
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
     std::lock_guard lock(mutex_);
-    if (!file_) return;
-    std::fprintf(file_, "%lld %s %c %s key %s | %s | %s\n", static_cast<long long>(ms), port.c_str(), direction,
-                 baud.c_str(), key.c_str(), Hex(bytes, count).c_str(), meaning.c_str());
-    std::fflush(file_);
+    if (failed_) return;
+    const bool written = std::fprintf(file_, "%lld %s %c %s key %s | %s | %s\n", static_cast<long long>(ms),
+                                      port.c_str(), direction, baud.c_str(), key.c_str(), Hex(bytes, count).c_str(),
+                                      meaning.c_str()) >= 0;
+    if (written && std::fflush(file_) == 0) return;
+    failed_ = true;
+    std::fprintf(stderr, "qr5820 write: the trace file %s cannot be written (%s); the write goes on without it.\n",
+                 path_.c_str(), std::strerror(errno));
 }
 
 void ProtocolTrace::OnSent(const SerialPort& port, const uint8_t* bytes, size_t count, bool keyed) {
@@ -101,12 +117,15 @@ std::string ProtocolTrace::MeaningOfSent(const uint8_t* bytes, size_t count, boo
     if (count == kEntryCommand.size() && std::equal(kEntryCommand.begin(), kEntryCommand.end(), bytes))
         return "entry command";
     if (count == 3 && bytes[0] == kCmdErase) {
-        blockIndex_ = 0;
+        blockNumber_ = 0;
+        const auto bootErase = EraseCommand(kBootSector);
+        bootBlocks_ = std::equal(bootErase.begin(), bootErase.end(), bytes);
         return "erase " + std::string(bytes + 1, bytes + 3);
     }
+    // Counted from 1 as the progress and the error lines count them: "block 1" is the first block sent.
     if (count >= static_cast<size_t>(kBlockFrameOverhead) && bytes[0] == kCmdBlock)
-        return "block " + std::to_string(blockIndex_++) + " at " + Hex32(bytes + 1) + " (" +
-               std::to_string(bytes[5]) + " bytes)";
+        return std::string(bootBlocks_ ? "boot block " : "block ") + std::to_string(++blockNumber_) + " at " +
+               Hex32(bytes + 1) + " (" + std::to_string(bytes[5]) + " bytes)";
     if (count == 2 && bytes[0] == kCmdSpeedChange) return "speed change code " + std::to_string(bytes[1]);
     if (count == 2 && bytes[0] == kCmdBootStage) return bytes[1] == '0' ? "boot preparation" : "boot finish";
     if (count == 1 && bytes[0] == kCmdVerifyChecksum) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,19 +18,23 @@ namespace qr5820 {
 
 class TraceFile {
 public:
-    // Opens (truncates) the file; ok() tells whether that worked.
-    explicit TraceFile(const std::string& path);
+    // Opens (truncates) the file; null with the system's reason in `error` when it cannot.
+    static std::unique_ptr<TraceFile> Open(const std::string& path, std::string& error);
     ~TraceFile();
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
-    bool ok() const { return file_ != nullptr; }
+    // A line that cannot be written (a full disk) warns once on stderr; the write goes on without the trace.
     void WriteLine(const std::string& port, char direction, const std::string& baud, const std::string& key,
                    const uint8_t* bytes, size_t count, const std::string& meaning);
 
 private:
+    TraceFile(std::string path, std::FILE* file);
+
     std::mutex mutex_;
+    std::string path_;
     std::FILE* file_;
+    bool failed_ = false;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -50,7 +55,8 @@ private:
     std::string port_;
     uint8_t lastCommand_ = 0;
     std::vector<std::string> pendingArguments_;  // names of the argument writes a command announced
-    int blockIndex_ = 0;                         // blocks since the last erase
+    int blockNumber_ = 0;                        // blocks since the last erase, counted from 1
+    bool bootBlocks_ = false;                    // the last erase was the boot program's sector
 };
 
 }  // namespace qr5820

@@ -20,22 +20,23 @@ bool MeansOk(const std::string& typed) {
 
 }  // namespace
 
-SessionFrontEnd::SessionFrontEnd(std::string port, QuestionPolicy policy, WriteEvents& events, std::FILE* in,
-                                 std::FILE* prompt, std::function<bool()> interrupted)
+SessionFrontEnd::SessionFrontEnd(std::string port, QuestionPolicy policy, WriteEvents& events,
+                                 QuestionTerminal terminal, std::function<bool()> interrupted,
+                                 std::function<int(int)> blocksDone)
     : port_(std::move(port)),
       policy_(policy),
       events_(events),
-      in_(in),
-      prompt_(prompt),
-      interrupted_(std::move(interrupted)) {}
+      terminal_(terminal),
+      interrupted_(std::move(interrupted)),
+      blocksDone_(std::move(blocksDone)) {}
 
 BoxAnswer SessionFrontEnd::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                                           BoxButtons buttons) {
     events_.Box(port_, title, text, icon);
-    return buttons == BoxButtons::OkCancel ? Ask() : BoxAnswer::Ok;
+    return buttons == BoxButtons::OkCancel ? Ask(title, text) : BoxAnswer::Ok;
 }
 
-BoxAnswer SessionFrontEnd::Ask() {
+BoxAnswer SessionFrontEnd::Ask(const std::string& title, const std::string& text) {
     if (interrupted_()) {
         events_.Answer(port_, BoxAnswer::Cancel, "Cancel (interrupted)");
         return BoxAnswer::Cancel;
@@ -50,11 +51,13 @@ BoxAnswer SessionFrontEnd::Ask() {
         case QuestionPolicy::Ask:
             break;
     }
-    std::fprintf(prompt_, "OK or Cancel? [ok/cancel] ");
-    std::fflush(prompt_);
+    std::FILE* prompt = terminal_.prompt;
+    if (terminal_.showQuestion) std::fprintf(prompt, "\n%s\n%s\n", title.c_str(), text.c_str());
+    std::fprintf(prompt, "OK or Cancel? [ok/cancel] ");
+    std::fflush(prompt);
     std::string line;
     if (!ReadAnswerLine(line)) {
-        std::fputc('\n', prompt_);
+        std::fputc('\n', prompt);
         events_.Answer(port_, BoxAnswer::Cancel, "Cancel (interrupted)");
         return BoxAnswer::Cancel;
     }
@@ -65,10 +68,10 @@ BoxAnswer SessionFrontEnd::Ask() {
 
 bool SessionFrontEnd::ReadAnswerLine(std::string& line) {
     while (!interrupted_()) {
-        if (!InputReady(in_, kInterruptPollMs)) continue;  // nothing typed yet
+        if (!InputReady(terminal_.in, kInterruptPollMs)) continue;  // nothing typed yet
         char buffer[64];
         // End of input answers Cancel like any other word.
-        if (std::fgets(buffer, sizeof buffer, in_)) line = buffer;
+        if (std::fgets(buffer, sizeof buffer, terminal_.in)) line = buffer;
         return true;
     }
     return false;

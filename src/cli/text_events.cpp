@@ -1,5 +1,7 @@
 #include "cli/text_events.h"
 
+#include "cli/terminal_width.h"
+
 #include <vector>
 
 namespace qr5820 {
@@ -38,11 +40,15 @@ struct TextEvents::Board {
         drawn = 0;
     }
     void Draw(std::FILE* to) {
+        // A row that wrapped would move every row the next redraw climbs back over.
+        const int columns = TerminalColumns(to);
         for (const Row& row : rows) {
-            const std::string bar = row.position >= 0 && row.maximum > 0
-                                        ? ProgressDisplay::BarText(row.position, row.maximum, row.seconds)
-                                        : std::string();
-            std::fprintf(to, "%s: %s %s\n", row.port.c_str(), row.label.c_str(), bar.c_str());
+            std::string line = row.port + ": " + row.label + " ";
+            const int room = columns > 0 ? columns - 1 - static_cast<int>(line.size()) : 0;
+            if (row.position >= 0 && row.maximum > 0 && (columns == 0 || room > 0))
+                line += ProgressDisplay::BarText(row.position, row.maximum, row.seconds, room);
+            if (columns > 0 && line.size() >= static_cast<size_t>(columns)) line.resize(static_cast<size_t>(columns) - 1);
+            std::fprintf(to, "%s\n", line.c_str());
         }
         drawn = static_cast<int>(rows.size());
         lastDraw = std::chrono::steady_clock::now();
@@ -69,6 +75,7 @@ std::string TextEvents::Prefix(const std::string& port) const {
 
 void TextEvents::Line(std::FILE* to, const std::string& text) {
     if (board_) board_->Clear(err_);
+    for (auto& [port, bar] : bars_) bar->BreakLine();
     std::fflush(to == out_ ? err_ : out_);
     std::fputs(text.c_str(), to);
     std::fflush(to);

@@ -24,4 +24,6 @@ bool InputReady(std::FILE* in, int ms) {
     }
 }
 
+std::FILE* OpenTerminalForQuestions() { return std::fopen("CONOUT$", "w"); }
+
 }  // namespace qr5820

@@ -1,14 +1,15 @@
 #include "cli/write_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_wait.h"
 #include "cli/interrupt_watch.h"
 #include "cli/json_events.h"
+#include "cli/port_arguments.h"
 #include "cli/protocol_trace.h"
 #include "cli/session_front_end.h"
 #include "cli/text_events.h"
 #include "cli/write_session.h"
 #include "platform/port_status.h"
-#include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
 #include "update/image_state.h"
@@ -18,9 +19,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -32,28 +34,31 @@ constexpr const char* kFlashBeingWritten =
     "The radio's flash is being written; stopping now leaves it without working firmware. "
     "Interrupt again within 3 s to abandon the write.";
 
-bool IsPortNumber(const std::string& port) {
-    return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// A device path, or a port number the port table can hold; never this program's own terminal.
-std::string CheckPort(const std::string& port) {
-    if (port.empty()) return "a port is a device path or a number";
-    if (IsPortNumber(port)) {
-        if (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber)
-            return "port numbers run from 1 to " + std::to_string(kHighestPortNumber);
-        return {};
-    }
-    // Raw mode and the exclusive lock would leave the person's own terminal unusable.
-    if (IsOwnTerminal(port)) return port + " is this program's own terminal, not a radio's port";
-    return {};
-}
-
 // Reading a FIFO or a device as firmware would hang or read garbage.
 std::string CheckRegularFile(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return "no such file: " + path;
+    if (stat(path.c_str(), &st) != 0)
+        return (errno == ENOENT || errno == ENOTDIR ? "no such file: "
+                : errno == EACCES                   ? "permission denied: "
+                                                    : std::string(std::strerror(errno)) + ": ") +
+               path;
     if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    if (access(path.c_str(), R_OK) != 0) return "permission denied: " + path;
+    return {};
+}
+
+std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "a file name is needed" : std::string(); }
+
+// The trace is opened with truncation: it must never be the firmware it writes or a radio's line.
+std::string CheckTracePath(const WriteCommandOptions& options) {
+    if (!options.file.empty() && SameDevice(options.trace, options.file))
+        return "the trace file " + options.trace + " is the firmware file " + options.file +
+               "; give the trace another name";
+    for (const auto& port : options.ports) {
+        const std::string path = PortArgumentPath(port);
+        if (!path.empty() && SameDevice(options.trace, path))
+            return "the trace file " + options.trace + " is the port " + port + "; give the trace a file name";
+    }
     return {};
 }
 
@@ -71,6 +76,18 @@ std::string CheckEntrySpeed(const std::string& text) {
 QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
     if (options.yes) return QuestionPolicy::AnswerOk;
     return isatty(STDIN_FILENO) ? QuestionPolicy::Ask : QuestionPolicy::AnswerCancel;
+}
+
+// Questions are asked where the person looks: on standard error when it is a terminal, else on the
+// controlling terminal; the question's text goes there too when the events go to a file, a pipe or JSON.
+using TerminalFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+QuestionTerminal AskingTerminal(const WriteCommandOptions& options, TerminalFile& owned) {
+    QuestionTerminal terminal{stdin, stderr, options.json || !isatty(STDOUT_FILENO)};
+    if (PolicyFor(options) != QuestionPolicy::Ask || isatty(STDERR_FILENO)) return terminal;
+    owned.reset(OpenTerminalForQuestions());
+    if (owned) terminal.prompt = owned.get();
+    return terminal;
 }
 
 std::unique_ptr<WriteEvents> MakeEvents(const WriteCommandOptions& options) {
@@ -112,7 +129,8 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
                       "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write "
                       "several radios at once")
         ->required()
-        ->check(CLI::Validator(CheckPort, "PORT"));
+        ->allow_extra_args(false)  // one path per --port: a stray word is an error, not a second radio
+        ->check(CLI::Validator(CheckPortArgument, "PORT"));
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
         ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
@@ -128,7 +146,8 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
     write->add_flag("-y,--yes", options.yes,
                     "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
     write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
-    write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes");
+    write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
+        ->check(CLI::Validator(CheckNotEmpty, "FILE"));
     write->footer(
         "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
         "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
@@ -143,31 +162,35 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
         std::fprintf(stderr, "qr5820 write: several ports need --yes (the questions cannot be asked for each radio)\n");
         return kExitUsage;
     }
-    if (std::set<std::string>(options.ports.begin(), options.ports.end()).size() != options.ports.size()) {
-        std::fprintf(stderr, "qr5820 write: a port is named twice\n");
+    if (const std::string twice = CheckPortsDistinct(options.ports); !twice.empty()) {
+        std::fprintf(stderr, "qr5820 write: %s\n", twice.c_str());
         return kExitUsage;
     }
+    const std::unique_ptr<WriteEvents> events = MakeEvents(options);
+    const QuestionPolicy policy = PolicyFor(options);
+    TerminalFile ownedTerminal(nullptr, std::fclose);
+    const QuestionTerminal terminal = AskingTerminal(options, ownedTerminal);
+
+    UpdaterState prepared;
+    SessionFrontEnd setupUi("", policy, *events, terminal, [] { return false; });
+    if (!PrepareState(prepared, image, embeddedFirmware, options, setupUi, *events)) return kExitError;
+
+    // Only now, with the firmware read and the arguments checked, may the trace file be emptied.
     std::unique_ptr<TraceFile> trace;
     if (!options.trace.empty()) {
-        trace = std::make_unique<TraceFile>(options.trace);
-        if (!trace->ok()) {
-            std::fprintf(stderr, "qr5820 write: cannot write the trace file %s\n", options.trace.c_str());
+        std::string problem = CheckTracePath(options);
+        if (problem.empty() && !(trace = TraceFile::Open(options.trace, problem)))
+            problem = "cannot write the trace file " + options.trace + ": " + problem;
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qr5820 write: %s\n", problem.c_str());
             return kExitUsage;
         }
     }
-    const std::unique_ptr<WriteEvents> events = MakeEvents(options);
-    // In JSON mode stdout carries objects only; a typed question's prompt goes to stderr.
-    std::FILE* prompt = options.json ? stderr : stdout;
-    const QuestionPolicy policy = PolicyFor(options);
-
-    UpdaterState prepared;
-    SessionFrontEnd setupUi("", policy, *events, stdin, prompt, [] { return false; });
-    if (!PrepareState(prepared, image, embeddedFirmware, options, setupUi, *events)) return kExitError;
 
     std::vector<std::unique_ptr<WriteSession>> sessions;
     for (const auto& port : options.ports)
-        sessions.push_back(std::make_unique<WriteSession>(
-            SessionSettings{port, options.entrySpeed, policy, stdin, prompt}, prepared, *events, trace.get()));
+        sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
+                                                          prepared, *events, trace.get()));
     for (const auto& session : sessions)
         events->Start(session->port(), WindowTitle(prepared, true), ChecksumText(prepared.mainChecksum));
 

@@ -1,12 +1,14 @@
 #include "cli/write_session.h"
 
 #include "cli/exit_status.h"
+#include "cli/port_arguments.h"
 #include "cli/port_messages.h"
 #include "platform/port_status.h"
-#include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
 #include "update/messages.h"
+#include "update/prewrite_steps.h"
+#include "update/step_names.h"
 #include "update/updater.h"
 #include "update/write_operation.h"
 
@@ -15,8 +17,6 @@
 namespace qr5820 {
 namespace {
 
-constexpr const char* kTouchedText = "The radio holds incomplete firmware: write it again.";
-constexpr const char* kUntouchedText = "The radio's flash was not touched.";
 constexpr const char* kCancelledText = "Cancelled before the radio's flash was touched.";
 constexpr const char* kNakText = "the radio answered NAK";
 
@@ -30,26 +30,21 @@ const char* OutcomeName(WriteOutcome outcome) {
     return "failed";
 }
 
-bool IsPortNumber(const std::string& port) {
-    return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
-}
-
 }  // namespace
 
 WriteSession::WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events,
                            TraceFile* trace)
-    : settings_(std::move(settings)), state_(prepared), events_(events) {
+    : settings_(std::move(settings)),
+      devicePath_(PortArgumentPath(settings_.port)),
+      state_(prepared),
+      events_(events) {
     if (trace) trace_ = std::make_unique<ProtocolTrace>(*trace, settings_.port);
-}
-
-std::string WriteSession::DevicePath() const {
-    return IsPortNumber(settings_.port) ? PortDevicePath(std::stoi(settings_.port)) : settings_.port;
 }
 
 WriteResult WriteSession::Run() {
     const auto started = std::chrono::steady_clock::now();
-    SessionFrontEnd ui(settings_.port, settings_.policy, events_, settings_.answers, settings_.prompt,
-                       [this] { return rule_.StopRequested(); });
+    SessionFrontEnd ui(settings_.port, settings_.policy, events_, settings_.terminal,
+                       [this] { return rule_.StopRequested(); }, [this](int position) { return BlocksDone(position); });
     LoaderLink link;
     if (IsPortNumber(settings_.port)) link.SetPortNumber(std::stoi(settings_.port));
     else link.SetPortPath(settings_.port);
@@ -58,7 +53,7 @@ WriteResult WriteSession::Run() {
     Updater updater(state_, link, ui);
     updater.observer = this;
 
-    const std::string path = DevicePath();
+    const std::string& path = devicePath_;
     WriteResult result;
     result.port = settings_.port;
     // Privileged programs pass the kernel's exclusive mode; two programs must still never share a radio.
@@ -68,14 +63,11 @@ WriteResult WriteSession::Run() {
         ShowResultMessage(ui, ResultPortOpenFailed);
         events_.Detail(settings_.port, "Cannot open " + path + ": " + InUseText(holders));
     } else {
-        // The loader search at the trial speeds shows nothing else for up to about 20 s.
-        events_.Notice(settings_.port, "Writing through " + (path.empty() ? settings_.port : path) +
-                                           "; finding the radio's loader can take up to 20 s.");
         report = OnWrite(updater);
         result.detail = report.outcome == WriteOutcome::Completed ? std::string()
                         : report.outcome == WriteOutcome::Abandoned ? AbandonDetail()
                         : report.outcome == WriteOutcome::Canceled  ? (rule_.Interrupted() ? kCancelledText : "")
-                                                                    : FailureDetail(report.code, updater.flashTouched);
+                                                                    : FailureDetail(report.code);
         if (!result.detail.empty()) events_.Detail(settings_.port, result.detail);
     }
     rule_.Finished();
@@ -93,8 +85,20 @@ void WriteSession::OnStep(const std::string& name) {
         step_ = name;
         blockTransfer_.clear();
         problem_.clear();
+        flash_.OnStep(name);
     }
+    // The port has opened; the search at the trial speeds shows nothing else for up to about 20 s.
+    if (name == StepName(StepEnterLoader))
+        events_.Notice(settings_.port, "Writing through " + devicePath_ + "; finding the radio's loader can take up to 20 s.");
     events_.Step(settings_.port, name);
+}
+
+int WriteSession::BlocksDone(int position) const {
+    std::lock_guard lock(mutex_);
+    // A transfer's position is handled before its next block goes out, so the block in flight is the one
+    // just acknowledged; the boot blocks come after all the main blocks.
+    if (blockTransfer_.empty() || position < 0) return position;
+    return (blockTransfer_ == "boot" ? static_cast<int>(state_.mainBlocks.size()) : 0) + blockNumber_;
 }
 
 void WriteSession::OnBlock(const char* transfer, int number, int count) {
@@ -120,7 +124,7 @@ void WriteSession::OnReceived(const SerialPort& port, const uint8_t* bytes, size
     if (trace_) trace_->OnReceived(port, bytes, count, wanted);
 }
 
-std::string WriteSession::FailureDetail(ResultCode code, bool flashTouched) const {
+std::string WriteSession::FailureDetail(ResultCode code) const {
     if (code == ResultPortOpenFailed) return OpenFailureDetail();
     std::lock_guard lock(mutex_);
     std::string where = step_;
@@ -132,8 +136,7 @@ std::string WriteSession::FailureDetail(ResultCode code, bool flashTouched) cons
     if (code == ResultVerifyFailed && problem_ == kNakText)
         why = "the radio refused the checksum: its flash does not add up to the firmware's checksum "
               "(not a connection fault)";
-    return "Failed at: " + where + (why.empty() ? "" : " (" + why + ")") + ". " +
-           (flashTouched ? kTouchedText : kUntouchedText);
+    return "Failed at: " + where + (why.empty() ? "" : " (" + why + ")") + ". " + flash_.HeldText();
 }
 
 std::string WriteSession::AbandonDetail() const {
@@ -143,15 +146,12 @@ std::string WriteSession::AbandonDetail() const {
             ? "during the " + step_ + ", before any block was written"
             : "after " + std::string(blockTransfer_ == "boot" ? "boot block " : "block ") +
                   std::to_string(blockNumber_) + " of " + std::to_string(blockCount_) + " (the last acknowledged)";
-    return "Abandoned " + last +
-           ". The radio now holds incomplete firmware and must be written again before it is switched off.";
+    return "Abandoned " + last + ". " + flash_.HeldText();
 }
 
 std::string WriteSession::OpenFailureDetail() const {
-    if (IsPortNumber(settings_.port) && DevicePath().empty())
-        return "Port " + settings_.port + " is not in the port table (see `qr5820 ports`).";
-    const std::string path = DevicePath();
-    return "Cannot open " + path + ": " + OpenFailureText(path);
+    if (devicePath_.empty()) return "Port " + settings_.port + " is not in the port table (see `qr5820 ports`).";
+    return "Cannot open " + devicePath_ + ": " + OpenFailureText(devicePath_);
 }
 
 }  // namespace qr5820

@@ -2,6 +2,7 @@
 // One radio's Write in `qr5820 write`: its own updater state, link, front end and interrupt rule, so that
 // several run at once sharing nothing but the read-only firmware and the event output.
 
+#include "cli/flash_progress.h"
 #include "cli/interrupt_rule.h"
 #include "cli/protocol_trace.h"
 #include "cli/session_front_end.h"
@@ -20,8 +21,7 @@ struct SessionSettings {
     std::string port;           // as given: a device path or a port number
     uint32_t entryBaud = 0;     // trial speed to try first; 0: the usual order
     QuestionPolicy policy = QuestionPolicy::AnswerCancel;
-    std::FILE* answers = stdin;
-    std::FILE* prompt = stdout;
+    QuestionTerminal terminal;
 };
 
 class WriteSession : public WriteObserver, public LinkTracer {
@@ -46,13 +46,16 @@ public:
     void OnReceived(const SerialPort& port, const uint8_t* bytes, size_t count, size_t wanted) override;
 
 private:
-    std::string DevicePath() const;
     // The line under the box: what failed, and what state the radio is left in.
-    std::string FailureDetail(ResultCode code, bool flashTouched) const;
+    std::string FailureDetail(ResultCode code) const;
     std::string AbandonDetail() const;
     std::string OpenFailureDetail() const;
+    // A progress position as people count it: the blocks acknowledged so far (a transfer reports the
+    // blocks before the one just acknowledged, and all of them at its end).
+    int BlocksDone(int position) const;
 
     SessionSettings settings_;
+    std::string devicePath_;  // the device the port argument names; empty for a number outside the table
     UpdaterState state_;
     WriteEvents& events_;
     std::unique_ptr<ProtocolTrace> trace_;
@@ -64,6 +67,7 @@ private:
     int blockNumber_ = 0;
     int blockCount_ = 0;
     std::string problem_;  // the last answer of the current step that was no ACK, as words; empty: none
+    FlashProgress flash_;
 };
 
 }  // namespace qr5820

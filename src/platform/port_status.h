@@ -19,11 +19,16 @@ std::vector<PortHolder> PortHolders(const std::string& path);
 // The device is this process's controlling terminal or its standard input, output or error.
 bool IsOwnTerminal(const std::string& path);
 
+// Two names of one device or file: links, extra slashes, another node of the same device, "COM3" and
+// "\\.\COM3". Names of nothing that exists are compared as normalised paths.
+bool SameDevice(const std::string& a, const std::string& b);
+
 enum class OpenFailure { None, NoSuchDevice, NotADevice, PermissionDenied, InUse, NotSerial, Other };
 
 struct OpenDiagnosis {
     OpenFailure cause = OpenFailure::None;
     std::string group;        // the group that owns the device (for PermissionDenied)
+    long groupId = -1;        // its number
     std::string systemError;  // the system's own words for Other
 };
 

@@ -2,12 +2,15 @@
 
 #include "platform/system_ports.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 namespace qr5820 {
+namespace {
 
-std::vector<std::string> PortTable() {
+std::vector<std::string> CurrentPorts() {
     // QR5820_NO_SYSTEM_PORTS=1 keeps the machine's own serial devices out of the table.
     const char* noSystem = std::getenv("QR5820_NO_SYSTEM_PORTS");
     std::vector<std::string> table;
@@ -22,8 +25,31 @@ std::vector<std::string> PortTable() {
             rest.remove_prefix(separator + 1);
         }
     }
-    if (table.size() > static_cast<size_t>(kHighestPortNumber)) table.resize(kHighestPortNumber);
     return table;
+}
+
+}  // namespace
+
+void AddNewPorts(std::vector<std::string>& numbered, const std::vector<std::string>& current) {
+    for (size_t i = 0; i < current.size(); ++i) {
+        const std::string& name = current[i];
+        if (name.empty() || std::find(numbered.begin(), numbered.end(), name) != numbered.end()) continue;
+        // A number the system gives itself (COM7 is port 7) stays that number when it is free.
+        if (i >= numbered.size()) numbered.resize(i);
+        if (i < numbered.size() && numbered[i].empty()) numbered[i] = name;
+        else numbered.push_back(name);
+    }
+    if (numbered.size() > static_cast<size_t>(kHighestPortNumber)) numbered.resize(kHighestPortNumber);
+}
+
+std::vector<std::string> PortTable() {
+    // The port table is the machine's, so it is the process's: one table for every link and list.
+    static std::mutex mutex;
+    static std::vector<std::string> numbered;
+    const std::vector<std::string> current = CurrentPorts();
+    std::lock_guard lock(mutex);
+    AddNewPorts(numbered, current);
+    return numbered;
 }
 
 std::string PortDevicePath(int portNumber) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -51,6 +52,23 @@ std::string FirstLine(const fs::path& file) {
 // The command name of a process (its comm).
 std::string CommandOf(const std::string& pid) { return FirstLine(fs::path("/proc") / pid / "comm"); }
 
+// The controlling terminal's device from /proc/self/stat (field 7, tty_nr), or 0 without one.
+dev_t ControllingTerminal() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The command name in field 2 may hold spaces; the fields after it start past its closing parenthesis.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state, ppid, pgrp, session;
+    long long ttyNumber = 0;
+    fields >> state >> ppid >> pgrp >> session >> ttyNumber;
+    if (ttyNumber == 0) return 0;
+    const unsigned long long n = static_cast<unsigned long long>(ttyNumber);
+    return makedev((n >> 8) & 0xfff, (n & 0xff) | ((n >> 12) & 0xfff00));
+}
+
 std::string GroupName(gid_t gid) {
     if (const group* g = getgrgid(gid)) return g->gr_name;
     return std::to_string(gid);
@@ -84,12 +102,18 @@ bool IsOwnTerminal(const std::string& path) {
     if (device == 0) return false;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         if (isatty(fd) && DeviceOfFd(fd) == device) return true;
-    // /dev/tty names the controlling terminal; it opens only when there is one.
-    const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) return path == "/dev/tty";
-    const bool same = DeviceOfFd(tty) == device || path == "/dev/tty";
-    ::close(tty);
-    return same;
+    // /dev/tty is only an alias (its own device 5:0); the kernel names the terminal behind it.
+    return device == makedev(5, 0) || (ControllingTerminal() != 0 && ControllingTerminal() == device);
+}
+
+bool SameDevice(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
+        if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    std::error_code ec;
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
 }
 
 OpenDiagnosis DiagnoseOpenFailure(const std::string& path) {
@@ -111,6 +135,7 @@ OpenDiagnosis DiagnoseOpenFailure(const std::string& path) {
         if (error == EACCES || error == EPERM) {
             result.cause = OpenFailure::PermissionDenied;
             result.group = GroupName(st.st_gid);
+            result.groupId = static_cast<long>(st.st_gid);
         } else if (error == EBUSY) {
             result.cause = OpenFailure::InUse;
         } else if (error == ENOENT || error == ENXIO || error == ENODEV) {

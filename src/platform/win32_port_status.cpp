@@ -30,6 +30,13 @@ bool IsOwnTerminal(const std::string& path) {
     return name == "CON" || name == "CONIN$" || name == "CONOUT$";
 }
 
+bool SameDevice(const std::string& a, const std::string& b) {
+    std::string left = DosDeviceName(a), right = DosDeviceName(b);
+    for (std::string* name : {&left, &right})
+        std::transform(name->begin(), name->end(), name->begin(), [](unsigned char c) { return std::toupper(c); });
+    return left == right;
+}
+
 bool DeviceExists(const std::string& path) {
     char target[1024];
     return QueryDosDeviceA(DosDeviceName(path).c_str(), target, sizeof target) != 0;

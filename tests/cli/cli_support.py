@@ -67,9 +67,14 @@ class Radio:
         return [line for line in self.transcript().splitlines() if line.split()[1:2] == [name]]
 
 
-def write(args, *options, stdin=subprocess.DEVNULL, env=None, user=None):
+def write(args, *options, stdin=subprocess.DEVNULL, env=None, **run_options):
+    """qr5820 write to its end; run_options go to subprocess.run (user, group, extra_groups)."""
     return subprocess.run([args.qr5820, "write", *options], capture_output=True, text=True, stdin=stdin,
-                          timeout=WRITE_TIMEOUT_S, env=env, user=user)
+                          timeout=WRITE_TIMEOUT_S, env=env, **run_options)
+
+
+# Another user with no group of ours: a child keeps root's groups unless it is given others.
+NOBODY = {"user": "nobody", "group": "nogroup", "extra_groups": []}
 
 
 def start_write(args, *options, stdin=subprocess.DEVNULL):

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace qr5820 {
@@ -49,7 +50,7 @@ TEST(TerminalQuestions, AnswersFollowThePolicyAndNeverAssumeOk) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         TextEvents events(out, err, false, {"/dev/radio"});
-        SessionFrontEnd ui("/dev/radio", c.policy, events, in, out, [] { return false; });
+        SessionFrontEnd ui("/dev/radio", c.policy, events, {in, out}, [] { return false; });
         EXPECT_EQ(ui.ShowMessageBox("Do it?", "Trelmar Updater", BoxIcon::Warning, BoxButtons::OkCancel), c.answer)
             << c.name;
         EXPECT_NE(Contents(out).find("Trelmar Updater\nDo it?\n"), std::string::npos) << c.name;
@@ -64,7 +65,7 @@ TEST(TerminalBoxes, ErrorsGoToStderrWithTitleAndText) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     TextEvents events(out, err, false, {"/dev/radio"});
-    SessionFrontEnd ui("/dev/radio", QuestionPolicy::AnswerCancel, events, in, out, [] { return false; });
+    SessionFrontEnd ui("/dev/radio", QuestionPolicy::AnswerCancel, events, {in, out}, [] { return false; });
     ui.ShowMessageBox("The COM port cannot be opened.", "Error", BoxIcon::Error, BoxButtons::Ok);
     ui.ShowMessageBox("The firmware file selected is not valid for this model.", "Error", BoxIcon::None, BoxButtons::Ok);
     ui.ShowMessageBox("Writing completed.", "Updater for QR-5820", BoxIcon::Information, BoxButtons::Ok);
@@ -84,7 +85,7 @@ TEST(TerminalQuestions, AnInterruptWhileWaitingForTheAnswerAnswersCancel) {
     std::FILE* err = std::tmpfile();
     std::atomic<bool> interrupted{false};
     TextEvents events(out, err, false, {"/dev/radio"});
-    SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, in, out, [&] { return interrupted.load(); });
+    SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, {in, out}, [&] { return interrupted.load(); });
     std::thread press([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         interrupted = true;
@@ -170,6 +171,85 @@ TEST(LiveProgress, RedrawsOneLineAndEndsIt) {
     size_t redraws = 0;
     for (char c : text) redraws += c == '\r';
     EXPECT_EQ(redraws, 11u);
+}
+
+// The terminal's width as a test sets it, read at each redraw as a real terminal's would be.
+int testColumns = 0;
+int TestColumns(std::FILE*) { return testColumns; }
+
+// The lines a live bar drew: the text between one carriage return and the next.
+std::vector<std::string> Redraws(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
+        const size_t end = text.find_first_of("\r\n", at + 1);
+        lines.push_back(text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+    }
+    return lines;
+}
+
+size_t VisibleLength(const std::string& line) {
+    const std::string eraseToEnd = "\033[K";
+    return line.size() >= eraseToEnd.size() && line.ends_with(eraseToEnd) ? line.size() - eraseToEnd.size()
+                                                                          : line.size();
+}
+
+TEST(LiveProgress, EveryRedrawFitsTheTerminalAsItIsThen) {
+    const struct {
+        const char* name;
+        int columns;
+    } widths[] = {{"wide", 120}, {"eighty", 80}, {"narrow", 40}, {"tiny", 12}, {"resized wide again", 100}};
+    std::FILE* err = std::tmpfile();
+    ProgressDisplay progress(err, true, "/dev/ttyUSB0: ", TestColumns);
+    progress.SetRange(7936);
+    int position = 0;
+    for (const auto& width : widths) {
+        testColumns = width.columns;
+        for (int i = 0; i < 10; ++i) progress.SetPosition(++position);
+    }
+    const std::vector<std::string> lines = Redraws(Contents(err));
+    std::fclose(err);
+    ASSERT_EQ(lines.size(), std::size(widths) * 10);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& width = widths[i / 10];
+        EXPECT_LT(VisibleLength(lines[i]), static_cast<size_t>(width.columns)) << width.name << ": " << lines[i];
+        EXPECT_TRUE(lines[i].ends_with("\033[K")) << "a shorter line must erase what a longer one left";
+    }
+    EXPECT_NE(lines.front().find("...] 1/7936 blocks"), std::string::npos) << "a wide terminal shows the bar: " << lines.front();
+    EXPECT_NE(lines[20].find("/7936 blocks"), std::string::npos) << "a narrow one keeps the figures: " << lines[20];
+}
+
+TEST(LiveProgress, AMessageStartsOnALineOfItsOwn) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    TextEvents events(out, err, true, {"/dev/radio"});
+    events.ProgressRange("/dev/radio", 100);
+    events.Progress("/dev/radio", 40);
+    events.Notice("", "Interrupt again within 3 s to abandon the write.");
+    events.Progress("/dev/radio", 41);
+    const std::string text = Contents(err);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_NE(text.find("\nInterrupt again"), std::string::npos) << text;
+    EXPECT_NE(text.find("abandon the write.\n\r"), std::string::npos) << "the bar goes on below: " << text;
+}
+
+TEST(TerminalQuestions, TheQuestionReachesTheTerminalWhenTheEventsGoElsewhere) {
+    for (bool showQuestion : {false, true}) {
+        std::FILE* in = Input("cancel\n");
+        std::FILE* out = std::tmpfile();
+        std::FILE* terminal = std::tmpfile();
+        TextEvents events(out, out, false, {"/dev/radio"});
+        SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, {in, terminal, showQuestion},
+                           [] { return false; });
+        EXPECT_EQ(ui.ShowMessageBox(" Please confirm the version change: ", "Version", BoxIcon::Question,
+                                    BoxButtons::OkCancel),
+                  BoxAnswer::Cancel);
+        const std::string shown = Contents(terminal);
+        EXPECT_NE(shown.find("OK or Cancel?"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Please confirm the version change") != std::string::npos, showQuestion) << shown;
+        EXPECT_NE(Contents(out).find("Please confirm the version change"), std::string::npos) << "the log keeps it";
+        for (std::FILE* f : {in, out, terminal}) std::fclose(f);
+    }
 }
 
 }  // namespace

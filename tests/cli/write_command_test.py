@@ -67,7 +67,8 @@ def bad_usage_exits_2(args, tmp):
                     ["--port", "1", "--normal-code", "0"], ["--port", "1", "--high-code", "8"],
                     ["--port", "1", "--file", fifo], ["--port", "1", "--file", "/dev/null"],
                     ["--port", "1", "--entry-speed", "115200"], ["--port", "1", "--port", "2"],
-                    ["--port", "1", "--port", "1", "--yes"]):
+                    ["--port", "1", "--port", "1", "--yes"], ["--port", "1", "extra", "--yes"],
+                    ["--port", "1", "--trace", "", "--yes"]):
         result = write(args, *options)
         expect(result.returncode == 2, "%s\n%s" % (options, report(result)))
     unknown = subprocess.run([args.qr5820, "wirte"], capture_output=True, text=True, timeout=30)

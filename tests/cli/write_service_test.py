@@ -17,8 +17,8 @@ import tempfile
 import termios
 import time
 
-from cli_support import (COMPLETED, MAIN_FIRST, Radio, embedded_ranges, expect, main_range, report, start_write,
-                         wait_for_line, write)
+from cli_support import (COMPLETED, MAIN_FIRST, NOBODY, Radio, embedded_ranges, expect, main_range, report,
+                         start_write, wait_for_line, write)
 
 CANCELLED = "Cancelled before the radio's flash was touched."
 CANNOT_OPEN = "Error\nThe COM port cannot be opened."
@@ -86,13 +86,14 @@ def interrupt_while_flash_is_written(args, tmp):
         result = finish(process)
     expect("Interrupt again within 3 s to abandon" in warning, warning)
     expect(result.returncode == 1, report(result))
-    match = re.search(r"Abandoned after block (\d+) of 7936 \(the last acknowledged\)\. The radio now holds "
-                      r"incomplete firmware and must be written again before it is switched off\.", result.stderr)
+    match = re.search(r"Abandoned after block (\d+) of 7936 \(the last acknowledged\)\. " + re.escape(INCOMPLETE),
+                      result.stderr)
     expect(match, report(result))
     blocks = radio.events("block")
     expect(len(blocks) > blocks_at_first + 100, "the write did not go on after one interrupt")
+    # The radio's transcript counts blocks as the abandon line does.
     last = blocks[-1].split()
-    expect(int(last[2]) == int(match.group(1)) - 1 and last[-1] == "ACK", blocks[-1])
+    expect(int(last[2]) == int(match.group(1)) and last[-1] == "ACK", blocks[-1])
     expect(not radio.events("verify") and not radio.events("end"), radio.transcript())
 
 
@@ -144,6 +145,7 @@ def open_errors_name_the_cause(args, tmp):
         result = write(args, *options, "--yes", user=user)
         expect(result.returncode == 1, "%s\n%s" % (name, report(result)))
         expect(CANNOT_OPEN in result.stderr and cause in result.stderr, "%s\n%s" % (name, report(result)))
+        expect("Writing through" not in result.stderr, "%s: the search was announced\n%s" % (name, report(result)))
 
     with Radio(args, tmp) as radio:
         holder = os.open(radio.path, os.O_RDWR | os.O_NOCTTY)
@@ -152,9 +154,9 @@ def open_errors_name_the_cause(args, tmp):
         if os.geteuid() == 0:
             # A pseudo-terminal's slave belongs to root, mode 620: nobody else may open it.
             group = grp.getgrgid(os.stat(radio.path).st_gid).gr_name
-            denied = write(args, "--port", radio.path, "--yes", user="nobody")
+            denied = write(args, "--port", radio.path, "--yes", **NOBODY)
             expect(denied.returncode == 1 and "permission denied: the device belongs to group '%s'" % group
-                   in denied.stderr and "log in again" in denied.stderr, report(denied))
+                   in denied.stderr and "ask the administrator" in denied.stderr, report(denied))
         else:
             print("permission case not run: it needs root to switch to another user")
     expect(held.returncode == 1, report(held))
@@ -176,16 +178,26 @@ def second_write_on_a_port_is_refused(args, tmp):
 
 
 def failure_details_name_the_step(args, tmp):
+    # Each detail says what the radio really holds after the fault.
+    boot_differs = ["--boot-version", "B0.99.00"]
+    main_verified_boot_incomplete = ("The main program was written and verified, but the boot program is incomplete: "
+                                     "write again with --boot before the radio is switched off.")
     rows = [
-        ("wrong-model", "Failed at: model check. " + UNTOUCHED),
-        ("speed-nak", "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
-        ("erase-nak=3", "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
-        ("block-nak=5", "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
-        ("block-silent=2", "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
+        ("wrong-model", [], [], "Failed at: model check. " + UNTOUCHED),
+        ("speed-nak", [], [], "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
+        ("erase-nak=3", [], [], "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
+        ("block-nak=6", [], [], "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
+        ("block-silent=3", [], [], "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
+        ("finish-nak", [], [], "Failed at: finish (the radio answered NAK). The firmware was written and its checksum "
+                               "verified, but the radio did not acknowledge finishing it: write it again."),
+        ("erase-nak=1", boot_differs, ["--boot"],
+         "Failed at: erase sector 01 (the radio answered NAK). " + main_verified_boot_incomplete),
+        ("end-nak", [], [], "Failed at: end command (the radio answered NAK). The firmware was written and verified; "
+                            "only the end of the loader session was not acknowledged."),
     ]
-    for fault, detail in rows:
-        with Radio(args, tmp, "--fault", fault, name=fault) as radio:
-            result = write(args, "--port", radio.path, "--yes")
+    for fault, radio_options, write_options, detail in rows:
+        with Radio(args, tmp, "--fault", fault, *radio_options, name=fault) as radio:
+            result = write(args, "--port", radio.path, "--yes", *write_options)
         expect(result.returncode == 1, "%s\n%s" % (fault, report(result)))
         expect("\nError\n" in result.stderr and detail in result.stderr, "%s\n%s" % (fault, report(result)))
 
@@ -225,7 +237,8 @@ def json_lines_and_trace(args, tmp):
     expect(any(line.endswith("| 47 46 54 57 4F 54 91 13 | entry command") for line in trace), "\n".join(trace[:20]))
     blocks = [re.search(r"\| block (\d+) at 0x([0-9A-F]{8}) \(\d+ bytes\)$", line) for line in trace]
     blocks = [(int(m.group(1)), int(m.group(2), 16)) for m in blocks if m]
-    expect(blocks == [(i, MAIN_FIRST + 128 * i) for i in range(7936)], "the trace does not show every block")
+    # Counted from 1, as the progress and the error lines count them.
+    expect(blocks == [(i + 1, MAIN_FIRST + 128 * i) for i in range(7936)], "the trace does not show every block")
     expect(any(line.endswith("| end command") for line in trace), "\n".join(trace[-10:]))
 
 
@@ -261,8 +274,9 @@ def ports_opens_nothing(args, tmp):
     expect(re.search(r"^\s*%d\s+/dev/qr5820-absent\s+\(no such device\)$" % (int(line.group(1)) + 1), listing.stdout,
                      re.M), report(listing))
     rows = [json.loads(text) for text in as_json.stdout.splitlines()]
-    expect({"number": int(line.group(1)), "device": radio.path, "busy": False}.items()
+    expect({"number": int(line.group(1)), "device": radio.path, "exists": True, "busy": False}.items()
            <= next(r for r in rows if r["device"] == radio.path).items(), as_json.stdout)
+    expect(next(r for r in rows if r["device"] == "/dev/qr5820-absent")["exists"] is False, as_json.stdout)
     expect(re.search(r"^\s*%s\s+%s\s+busy \(pid %d: python3\)$" % (line.group(1), re.escape(radio.path), os.getpid()),
                      busy.stdout, re.M), report(busy))
 
