@@ -21,7 +21,8 @@ std::string CheckPortArgument(const std::string& port) {
     // Raw mode and the exclusive lock would leave the person's own terminal unusable.
     const std::string path = PortArgumentPath(port);
     if (!path.empty() && IsOwnTerminal(path))
-        return (path == port ? port : "port " + port + " (" + path + ")") + " is this program's own terminal, not a radio's port";
+        return (path == port ? port : "port " + port + " (" + path + ")") +
+               " is this program's own terminal, not a radio's port";
     return {};
 }
 

@@ -47,7 +47,8 @@ struct TextEvents::Board {
             const int room = columns > 0 ? columns - 1 - static_cast<int>(line.size()) : 0;
             if (row.position >= 0 && row.maximum > 0 && (columns == 0 || room > 0))
                 line += ProgressDisplay::BarText(row.position, row.maximum, row.seconds, room);
-            if (columns > 0 && line.size() >= static_cast<size_t>(columns)) line.resize(static_cast<size_t>(columns) - 1);
+            if (columns > 0 && line.size() >= static_cast<size_t>(columns))
+                line.resize(static_cast<size_t>(columns) - 1);
             std::fprintf(to, "%s\n", line.c_str());
         }
         drawn = static_cast<int>(rows.size());

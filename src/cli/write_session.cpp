@@ -89,7 +89,8 @@ void WriteSession::OnStep(const std::string& name) {
     }
     // The port has opened; the search at the trial speeds shows nothing else for up to about 20 s.
     if (name == StepName(StepEnterLoader))
-        events_.Notice(settings_.port, "Writing through " + devicePath_ + "; finding the radio's loader can take up to 20 s.");
+        events_.Notice(settings_.port,
+                       "Writing through " + devicePath_ + "; finding the radio's loader can take up to 20 s.");
     events_.Step(settings_.port, name);
 }
 

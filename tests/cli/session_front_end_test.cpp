@@ -214,7 +214,8 @@ TEST(LiveProgress, EveryRedrawFitsTheTerminalAsItIsThen) {
         EXPECT_LT(VisibleLength(lines[i]), static_cast<size_t>(width.columns)) << width.name << ": " << lines[i];
         EXPECT_TRUE(lines[i].ends_with("\033[K")) << "a shorter line must erase what a longer one left";
     }
-    EXPECT_NE(lines.front().find("...] 1/7936 blocks"), std::string::npos) << "a wide terminal shows the bar: " << lines.front();
+    EXPECT_NE(lines.front().find("...] 1/7936 blocks"), std::string::npos)
+        << "a wide terminal shows the bar: " << lines.front();
     EXPECT_NE(lines[20].find("/7936 blocks"), std::string::npos) << "a narrow one keeps the figures: " << lines[20];
 }
 
