@@ -39,7 +39,7 @@ constexpr int kFaultEvery = 10;
 constexpr auto kHangLimit = std::chrono::minutes(3);
 constexpr auto kDumpWaitLimit = std::chrono::seconds(5);
 
-enum class FaultArgument { None, MainSector, BlockIndex };
+enum class FaultArgument { None, MainSector, BlockNumber };
 
 // The radio's faults as a main-only Write meets them, with the message and status each must end in.
 struct SoakFault {
@@ -61,10 +61,10 @@ const SoakFault kFaults[] = {
     {"speed-no-confirm",  FaultArgument::None,         kTextWritingCompleted,   kExitCompleted},
     {"speed-one-confirm", FaultArgument::None,         kTextWritingCompleted,   kExitCompleted},
     {"erase-nak",         FaultArgument::MainSector,   kTextConnection,         kExitError},
-    {"block-nak",         FaultArgument::BlockIndex,   kTextConnection,         kExitError},
-    {"block-silent",      FaultArgument::BlockIndex,   kTextConnection,         kExitError},
-    {"hangup-at-block",   FaultArgument::BlockIndex,   kTextConnection,         kExitError},
-    {"garble-at-block",   FaultArgument::BlockIndex,   kTextConnection,         kExitError},
+    {"block-nak",         FaultArgument::BlockNumber,  kTextConnection,         kExitError},
+    {"block-silent",      FaultArgument::BlockNumber,  kTextConnection,         kExitError},
+    {"hangup-at-block",   FaultArgument::BlockNumber,  kTextConnection,         kExitError},
+    {"garble-at-block",   FaultArgument::BlockNumber,  kTextConnection,         kExitError},
     {"verify-nak",        FaultArgument::None,         kTextConnection,         kExitError},
     {"finish-nak",        FaultArgument::None,         kTextConnection,         kExitError},
     {"end-nak",           FaultArgument::None,         kTextConnection,         kExitError},
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
         if (faulted) {
             faultText = fault.name;
             if (fault.argument == FaultArgument::MainSector) faultText += "=" + std::to_string(2 + random() % 10);
-            if (fault.argument == FaultArgument::BlockIndex)
-                faultText += "=" + std::to_string(random() % images[0].mainBlocks.size());
+            // Blocks count from 1: any of the main blocks, the first and the last included.
+            if (fault.argument == FaultArgument::BlockNumber)
+                faultText += "=" + std::to_string(1 + random() % images[0].mainBlocks.size());
         }
         radio.SetFault(faultText);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qr5820 {
 namespace {
 
@@ -14,6 +16,9 @@ struct LineCase {
     int dataBits;
     int stopBits;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
 
 class LineSettingsParse : public ::testing::TestWithParam<LineCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qr5820 {
 namespace {
 
@@ -15,6 +17,9 @@ struct NumberingCase {
     Table current;   // what the system lists now
     Table expected;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
 
 const NumberingCase kNumberingCases[] = {
     {"first_reading_takes_the_system_order", {}, {"/dev/ttyS0", "/dev/ttyUSB0"}, {"/dev/ttyS0", "/dev/ttyUSB0"}},
@@ -47,8 +52,11 @@ TEST_P(PortNumbering, KeepsEveryNumberItGave) {
     Table numbered = c.numbered;
     AddNewPorts(numbered, c.current);
     EXPECT_EQ(numbered, c.expected);
-    for (size_t i = 0; i < c.numbered.size(); ++i)
-        if (!c.numbered[i].empty()) EXPECT_EQ(numbered[i], c.numbered[i]) << "port " << i + 1 << " changed device";
+    for (size_t i = 0; i < c.numbered.size(); ++i) {
+        if (!c.numbered[i].empty()) {
+            EXPECT_EQ(numbered[i], c.numbered[i]) << "port " << i + 1 << " changed device";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortNumbering, ::testing::ValuesIn(kNumberingCases),

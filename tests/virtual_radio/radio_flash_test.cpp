@@ -76,8 +76,8 @@ TEST_P(FlashWritePaced, EraseBlocksVerifyAndEndReachTheDump) {
     EXPECT_EQ(dump[0x10000], 0xFF) << "past the starting image the flash is erased";
 
     EXPECT_TRUE(TranscriptShows("erase 02 -> ACK"));
-    EXPECT_TRUE(TranscriptShows("block 0 0x08008000 128 -> ACK"));
-    EXPECT_TRUE(TranscriptShows("block 1 0x08008080 32 -> ACK"));
+    EXPECT_TRUE(TranscriptShows("block 1 0x08008000 128 -> ACK"));
+    EXPECT_TRUE(TranscriptShows("block 2 0x08008080 32 -> ACK"));
     EXPECT_TRUE(TranscriptShows("verify 0x08008000 " + Hex(last, 8) + " " + Hex(Sum16(written), 4) + " " +
                                 Hex(Sum16(written), 4) + " -> ACK"));
     EXPECT_TRUE(TranscriptShows("finish -> ACK"));
@@ -104,11 +104,11 @@ TEST_P(BadFrames, AreRefusedAndTheNextFrameIsReadInStep) {
     ASSERT_EQ(Exchange({'R', '0', '2'}), kAck);
 
     EXPECT_EQ(Exchange(BlockFrame(c.address, Pattern(c.length, 0x10), c.checksumError)), kNak);
-    EXPECT_TRUE(TranscriptShows("block 0 " + Hex(c.address, 8) + " " + std::to_string(c.length) + " -> NAK (" +
+    EXPECT_TRUE(TranscriptShows("block 1 " + Hex(c.address, 8) + " " + std::to_string(c.length) + " -> NAK (" +
                                 c.reason + ")"));
 
     EXPECT_EQ(Exchange(BlockFrame(0x08008100, Pattern(16, 0x20))), kAck);
-    EXPECT_TRUE(TranscriptShows("block 1 0x08008100 16 -> ACK"));
+    EXPECT_TRUE(TranscriptShows("block 2 0x08008100 16 -> ACK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,14 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EraseWithoutDigits", {}, {'R', '0', 'x'}, {kNak}, "erase 0x -> NAK (no such sector)"},
         AnswerCase{"EraseNakFault", {"--fault", "erase-nak=2"}, {'R', '0', '2'}, {kNak}, "erase 02 -> NAK (fault)"},
         AnswerCase{"EraseNakFaultElsewhere", {"--fault", "erase-nak=2"}, {'R', '0', '3'}, {kAck}, "erase 03 -> ACK"},
-        AnswerCase{"BlockNakFault", {"--fault", "block-nak=0"}, kBlock, {kNak},
-                   "block 0 0x08008000 128 -> NAK (fault)"},
-        AnswerCase{"BlockSilentFault", {"--fault", "block-silent=0"}, kBlock, {},
-                   "block 0 0x08008000 128 -> none (fault)"},
-        AnswerCase{"GarbleAtBlockFault", {"--fault", "garble-at-block=0"}, kBlock, {0x07},
-                   "block 0 0x08008000 128 -> garbled (fault)"},
-        AnswerCase{"BlockFaultAimedElsewhere", {"--fault", "block-nak=1"}, kBlock, {kAck},
-                   "block 0 0x08008000 128 -> ACK"},
+        AnswerCase{"BlockNakFault", {"--fault", "block-nak=1"}, kBlock, {kNak},
+                   "block 1 0x08008000 128 -> NAK (fault)"},
+        AnswerCase{"BlockSilentFault", {"--fault", "block-silent=1"}, kBlock, {},
+                   "block 1 0x08008000 128 -> none (fault)"},
+        AnswerCase{"GarbleAtBlockFault", {"--fault", "garble-at-block=1"}, kBlock, {0x07},
+                   "block 1 0x08008000 128 -> garbled (fault)"},
+        AnswerCase{"BlockFaultAimedElsewhere", {"--fault", "block-nak=2"}, kBlock, {kAck},
+                   "block 1 0x08008000 128 -> ACK"},
         AnswerCase{"VerifyOfErasedFlash", {}, kVerifyErased, {kAck}, "verify 0x08008000 0x0800807F 0x7F80 0x7F80 -> ACK"},
         AnswerCase{"VerifyNakFault", {"--fault", "verify-nak"}, kVerifyErased, {kNak},
                    "verify 0x08008000 0x0800807F 0x7F80 0x7F80 -> NAK (fault)"},
@@ -181,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"BootFinish", {}, {0xF6, '1'}, {kAck}, "boot-finish -> ACK"},
         AnswerCase{"OtherBootCommand", {}, {0xF6, '2'}, {}, "unknown 0xF6 0x32 -> none"},
         AnswerCase{"UnknownCommand", {}, {0x99}, {}, "unknown 0x99 -> none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block fault aimed at block N meets the Nth block frame of the session, counted from 1 as a person counts
+// them, and that block's transcript line carries the same N.
+struct BlockFaultCase {
+    const char* name;
+    const char* fault;  // aimed at block 3
+    Bytes answer;       // key removed; empty for silence
+    const char* answerText;
+};
+
+class BlockFaults : public FlashWrite, public ::testing::WithParamInterface<BlockFaultCase> {};
+
+TEST_P(BlockFaults, HitTheNthBlockSentAndNoOther) {
+    const BlockFaultCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnZeroedSectors({"--fault", std::string(c.fault) + "=3"}));
+    ASSERT_EQ(Exchange({'R', '0', '2'}), kAck);
+    const Bytes third = BlockFrame(0x08008100, Pattern(128, 0x03));
+
+    EXPECT_EQ(Exchange(BlockFrame(0x08008000, Pattern(128, 0x01))), kAck);
+    EXPECT_EQ(Exchange(BlockFrame(0x08008080, Pattern(128, 0x02))), kAck);
+    ASSERT_TRUE(client_.Write(third));
+    EXPECT_EQ(client_.Read(c.answer.empty() ? 1 : c.answer.size(), c.answer.empty() ? kSilence : kAnswerLimit),
+              c.answer);
+    EXPECT_EQ(Exchange(third), kAck) << "the faulted block was programmed, or the fault struck again";
+
+    EXPECT_TRUE(TranscriptShows("block 2 0x08008080 128 -> ACK"));
+    EXPECT_TRUE(TranscriptShows("block 3 0x08008100 128 -> " + std::string(c.answerText) + " (fault)"));
+    EXPECT_TRUE(TranscriptShows("block 4 0x08008100 128 -> ACK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtBlock3, BlockFaults,
+    ::testing::Values(BlockFaultCase{"BlockNak", "block-nak", {kNak}, "NAK"},
+                      BlockFaultCase{"BlockSilent", "block-silent", {}, "none"},
+                      BlockFaultCase{"GarbleAtBlock", "garble-at-block", {0x07}, "garbled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {
@@ -210,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, EndCommand,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlashWrite, HangupAtBlockKillsTheLineAndLeavesTheDumpOfWhatCameBefore) {
-    ASSERT_NO_FATAL_FAILURE(StartOnZeroedSectors({"--fault", "hangup-at-block=1"}));
+    ASSERT_NO_FATAL_FAILURE(StartOnZeroedSectors({"--fault", "hangup-at-block=2"}));
     ASSERT_EQ(Exchange({'R', '0', '2'}), kAck);
     const Bytes first = Pattern(128, 0x01);
     ASSERT_EQ(Exchange(BlockFrame(0x08008000, first)), kAck);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,10 @@ enum class Fault {
     kSpeedNoConfirm,   // switches, answers neither confirmation
     kSpeedOneConfirm,  // answers the first confirmation only
     kEraseNak,         // 0x15 for the erase of sector ARG
-    kBlockNak,         // 0x15 for block ARG
-    kBlockSilent,      // no answer for block ARG
-    kHangupAtBlock,    // at block ARG the radio closes the line and exits
-    kGarbleAtBlock,    // block ARG answered with 0x07
+    kBlockNak,         // 0x15 for the ARGth block of the session
+    kBlockSilent,      // no answer for the ARGth block
+    kHangupAtBlock,    // at the ARGth block the radio closes the line and exits
+    kGarbleAtBlock,    // the ARGth block answered with 0x07
     kVerifyNak,        // 0x15 to 0xF3 whatever the sum
     kFinishNak,        // 0x15 to 0x5B
     kEndNak,           // 0x15 to 0x45 (the session still ends)
@@ -38,7 +39,7 @@ public:
     // For faults without an argument.
     bool Has(Fault fault) const;
 
-    // For faults that name a sector or a block index.
+    // For faults that name a sector or a block number (blocks count from 1 in each session).
     bool Has(Fault fault, std::uint32_t argument) const;
 
 private:
@@ -49,7 +50,29 @@ private:
 // nothing and is no error; on a bad line returns false with a message naming it.
 bool AddFaultsFromFile(const std::string& path, FaultSet& faults, std::string& error);
 
-// The fault names with their argument, one a line, for the help text.
-std::string FaultNamesHelp();
+// The range a fault's argument may take, and how the help names it.
+struct FaultArgument {
+    std::string_view name;  // "SECTOR", "N"
+    std::uint32_t first;
+    std::uint32_t last;
+    std::string_view range;  // said when a value falls outside
+};
+
+// One fault as the command line names it. The parser and the help both read this table, so that a fault
+// cannot be accepted without being explained.
+struct FaultRow {
+    Fault fault;
+    std::string_view name;
+    const FaultArgument* argument;  // nullptr: the fault takes none
+    std::string_view meaning;
+};
+
+std::span<const FaultRow> FaultTable();
+
+// "NAME" or "NAME=ARG", as the help shows it: "block-nak=N".
+std::string FaultUsage(const FaultRow& row);
+
+// The faults with their argument and meaning, one a line, for the help text.
+std::string FaultsHelp();
 
 }  // namespace qr5820::virtual_radio

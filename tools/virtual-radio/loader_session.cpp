@@ -107,19 +107,19 @@ bool LoaderSession::Enter(std::int64_t ms) {
     const unsigned entryBaud = uart_.OwnBaud();
     const std::string details = std::to_string(entryBaud);
     if (options_.faults.Has(Fault::kNoSyn)) {
-        Log(ms, "entry", details, "none", "fault");
+        Log(ms, Event::kEntry, details, "none", "fault");
         return false;
     }
     const std::string syn = Reply(kSyn, "SYN");
     uart_.SetOwnBaud(kSessionBaud);
     if (options_.faults.Has(Fault::kNoEntryAck)) {
-        Log(ms, "entry", details, syn, "fault");
+        Log(ms, Event::kEntry, details, syn, "fault");
         uart_.SetOwnBaud(entryBaud);
         return false;
     }
     uart_.WaitForMatchingLine(kPcSwitchLimit);
     const std::string answer = syn + "+" + Reply(kAck, "ACK");
-    Log(ms, "entry", details, answer);
+    Log(ms, Event::kEntry, details, answer);
     began_ = answer == "SYN+ACK";
     if (!began_) uart_.SetOwnBaud(entryBaud);
     return began_;
@@ -140,20 +140,20 @@ void LoaderSession::Dispatch(std::uint8_t command, std::int64_t ms) {
         case kBootCommand: return OnBootCommand(ms);
         case kBootSpeedCommand: return OnBootSpeed(ms);
         case kEndCommand: return OnEnd(ms);
-        default: return Log(ms, "unknown", HexText(command, 2), "none");
+        default: return Log(ms, Event::kUnknown, HexText(command, 2), "none");
     }
 }
 
 void LoaderSession::OnAck(std::int64_t ms) {
-    if (confirmationsDue_ == 0) return Log(ms, "ack", "", Reply(kAck, "ACK"));
+    if (confirmationsDue_ == 0) return Log(ms, Event::kAck, "", Reply(kAck, "ACK"));
     const int number = kSpeedConfirmations - confirmationsDue_ + 1;
     --confirmationsDue_;
     const int answered = options_.faults.Has(Fault::kSpeedNoConfirm)    ? 0
                          : options_.faults.Has(Fault::kSpeedOneConfirm) ? 1
                                                                         : kSpeedConfirmations;
     const std::string details = "confirmation " + std::to_string(number);
-    if (number > answered) return Log(ms, "ack", details, "none", "fault");
-    Log(ms, "ack", details, Reply(kAck, "ACK"));
+    if (number > answered) return Log(ms, Event::kAck, details, "none", "fault");
+    Log(ms, Event::kAck, details, Reply(kAck, "ACK"));
 }
 
 // The record goes out under the current key; the seed comes back bare; the key changes only after the ACK.
@@ -161,38 +161,40 @@ void LoaderSession::OnIdentity(std::int64_t ms) {
     Record16 model = options_.modelRecord;
     if (options_.faults.Has(Fault::kWrongModel)) model[kWrongModelByte] ^= kWrongModelFlip;
     const IdentityRecord record = MakeIdentityRecord(model);
-    Log(ms, "identity", "", Reply(record, "48 bytes"));
+    Log(ms, Event::kIdentity, "", Reply(record, "48 bytes"));
 
     const RadioUart::Byte seed = uart_.ReceiveRawByte(ArgumentDeadline());
     if (!Arrived(seed.status, kIdentityCommand, ms)) return;
     const std::uint8_t key = DeriveLinkKey(record, seed.value);
-    Log(seed.arrivalMs, "seed", HexText(seed.value, 2) + " key " + HexText(key, 2), "none");
+    Log(seed.arrivalMs, Event::kSeed, HexText(seed.value, 2) + " key " + HexText(key, 2), "none");
 
     const RadioUart::Byte ack = uart_.ReceiveByte(ArgumentDeadline());
     if (!Arrived(ack.status, kIdentityCommand, ms)) return;
-    if (ack.value != kAck) return Log(ack.arrivalMs, "unknown", HexText(ack.value, 2), "none");
-    if (options_.faults.Has(Fault::kIdentityNoAck)) return Log(ack.arrivalMs, "ack", "", "none", "fault");
-    Log(ack.arrivalMs, "ack", "", Reply(kAck, "ACK"));
+    if (ack.value != kAck) return Log(ack.arrivalMs, Event::kUnknown, HexText(ack.value, 2), "none");
+    if (options_.faults.Has(Fault::kIdentityNoAck)) return Log(ack.arrivalMs, Event::kAck, "", "none", "fault");
+    Log(ack.arrivalMs, Event::kAck, "", Reply(kAck, "ACK"));
     uart_.SetKey(key);
 }
 
 void LoaderSession::OnBootVersion(std::int64_t ms) {
-    SendRecord(ms, "boot-version", options_.bootVersion, options_.faults.Has(Fault::kBootSilent));
+    SendRecord(ms, Event::kBootVersion, options_.bootVersion, options_.faults.Has(Fault::kBootSilent));
 }
 
 void LoaderSession::OnFirmwareInfo(std::int64_t ms) {
-    SendRecord(ms, "fw-info", options_.firmwareInfo, options_.faults.Has(Fault::kFwInfoSilent));
+    SendRecord(ms, Event::kFirmwareInfo, options_.firmwareInfo, options_.faults.Has(Fault::kFwInfoSilent));
 }
 
 // ACK at the old speed, then the new speed; the updater's two 0x06 at the new speed are the confirmations.
 void LoaderSession::OnSpeed(std::int64_t ms) {
     std::uint8_t code = 0;
     if (!ReadArguments({&code, 1}, kSpeedCommand, ms, ArgumentDeadline())) return;
-    if (options_.faults.Has(Fault::kSpeedNak)) return Log(ms, "speed", SpeedText(code), Reply(kNak, "NAK"), "fault");
+    if (options_.faults.Has(Fault::kSpeedNak)) {
+        return Log(ms, Event::kSpeed, SpeedText(code), Reply(kNak, "NAK"), "fault");
+    }
     const std::string answer = Reply(kAck, "ACK");
     uart_.SetOwnBaud(BaudForSpeedCode(code));
     confirmationsDue_ = kSpeedConfirmations;
-    Log(ms, "speed", SpeedText(code), answer);
+    Log(ms, Event::kSpeed, SpeedText(code), answer);
 }
 
 void LoaderSession::OnErase(std::int64_t ms) {
@@ -201,16 +203,16 @@ void LoaderSession::OnErase(std::int64_t ms) {
     const std::string details = DigitsText(digits);
     const int number = SectorNumber(digits);
     const FlashSector* sector = FindSector(number);
-    if (sector == nullptr) return Log(ms, "erase", details, Reply(kNak, "NAK"), "no such sector");
+    if (sector == nullptr) return Log(ms, Event::kErase, details, Reply(kNak, "NAK"), "no such sector");
     if (options_.faults.Has(Fault::kEraseNak, static_cast<std::uint32_t>(number))) {
-        return Log(ms, "erase", details, Reply(kNak, "NAK"), "fault");
+        return Log(ms, Event::kErase, details, Reply(kNak, "NAK"), "fault");
     }
     flash_.Erase(number);
     if (!uart_.Spend(sector->eraseTime)) {
         outcome_ = Outcome::kStopped;
         return;
     }
-    Log(ms, "erase", details, Reply(kAck, "ACK"));
+    Log(ms, Event::kErase, details, Reply(kAck, "ACK"));
 }
 
 // 'X', address (4, high byte first), n, n data bytes, the sum of the data bytes.
@@ -223,25 +225,25 @@ void LoaderSession::OnBlock(std::int64_t ms) {
     std::vector<std::uint8_t> payload(length + 1);
     if (!ReadArguments(payload, kBlockCommand, ms, deadline)) return;
 
-    const std::uint32_t index = blockIndex_++;
-    const std::string details = std::to_string(index) + " " + HexText(address, 8) + " " + std::to_string(length);
+    const std::uint32_t number = ++blocksReceived_;
+    const std::string details = std::to_string(number) + " " + HexText(address, 8) + " " + std::to_string(length);
     const std::span<const std::uint8_t> data(payload.data(), length);
     const FaultSet& faults = options_.faults;
-    if (faults.Has(Fault::kHangupAtBlock, index)) {
-        Log(ms, "block", details, "none", "hang-up");
+    if (faults.Has(Fault::kHangupAtBlock, number)) {
+        Log(ms, Event::kBlock, details, "none", "hang-up");
         outcome_ = Outcome::kHungUp;
         return;
     }
-    if (faults.Has(Fault::kBlockSilent, index)) return Log(ms, "block", details, "none", "fault");
-    if (faults.Has(Fault::kBlockNak, index)) return Log(ms, "block", details, Reply(kNak, "NAK"), "fault");
-    if (faults.Has(Fault::kGarbleAtBlock, index)) {
-        return Log(ms, "block", details, Reply(kGarbledAnswer, "garbled"), "fault");
+    if (faults.Has(Fault::kBlockSilent, number)) return Log(ms, Event::kBlock, details, "none", "fault");
+    if (faults.Has(Fault::kBlockNak, number)) return Log(ms, Event::kBlock, details, Reply(kNak, "NAK"), "fault");
+    if (faults.Has(Fault::kGarbleAtBlock, number)) {
+        return Log(ms, Event::kBlock, details, Reply(kGarbledAnswer, "garbled"), "fault");
     }
     const std::uint8_t sum = static_cast<std::uint8_t>(std::accumulate(data.begin(), data.end(), 0u));
-    if (sum != payload.back()) return Log(ms, "block", details, Reply(kNak, "NAK"), "checksum");
+    if (sum != payload.back()) return Log(ms, Event::kBlock, details, Reply(kNak, "NAK"), "checksum");
     const ProgramStatus status = flash_.Program(address, data);
-    if (status != ProgramStatus::kOk) return Log(ms, "block", details, Reply(kNak, "NAK"), Describe(status));
-    Log(ms, "block", details, Reply(kAck, "ACK"));
+    if (status != ProgramStatus::kOk) return Log(ms, Event::kBlock, details, Reply(kNak, "NAK"), Describe(status));
+    Log(ms, Event::kBlock, details, Reply(kAck, "ACK"));
 }
 
 // 0xF3, first address, last address (4 bytes each, high byte first), 16-bit sum (high byte first).
@@ -254,23 +256,23 @@ void LoaderSession::OnVerify(std::int64_t ms) {
     const std::optional<std::uint16_t> own = flash_.Sum(first, last);
     const std::string details = HexText(first, 8) + " " + HexText(last, 8) + " " + HexText(expected, 4) + " " +
                                 (own ? HexText(*own, 4) : "none");
-    if (options_.faults.Has(Fault::kVerifyNak)) return Log(ms, "verify", details, Reply(kNak, "NAK"), "fault");
-    if (!own) return Log(ms, "verify", details, Reply(kNak, "NAK"), "outside flash");
-    if (*own != expected) return Log(ms, "verify", details, Reply(kNak, "NAK"), "sum differs");
-    Log(ms, "verify", details, Reply(kAck, "ACK"));
+    if (options_.faults.Has(Fault::kVerifyNak)) return Log(ms, Event::kVerify, details, Reply(kNak, "NAK"), "fault");
+    if (!own) return Log(ms, Event::kVerify, details, Reply(kNak, "NAK"), "outside flash");
+    if (*own != expected) return Log(ms, Event::kVerify, details, Reply(kNak, "NAK"), "sum differs");
+    Log(ms, Event::kVerify, details, Reply(kAck, "ACK"));
 }
 
 void LoaderSession::OnFinish(std::int64_t ms) {
-    if (options_.faults.Has(Fault::kFinishNak)) return Log(ms, "finish", "", Reply(kNak, "NAK"), "fault");
-    Log(ms, "finish", "", Reply(kAck, "ACK"));
+    if (options_.faults.Has(Fault::kFinishNak)) return Log(ms, Event::kFinish, "", Reply(kNak, "NAK"), "fault");
+    Log(ms, Event::kFinish, "", Reply(kAck, "ACK"));
 }
 
 void LoaderSession::OnBootCommand(std::int64_t ms) {
     std::uint8_t which = 0;
     if (!ReadArguments({&which, 1}, kBootCommand, ms, ArgumentDeadline())) return;
-    if (which == kBootPrepare) return Log(ms, "boot-prepare", "", Reply(kAck, "ACK"));
-    if (which == kBootFinish) return Log(ms, "boot-finish", "", Reply(kAck, "ACK"));
-    Log(ms, "unknown", HexText(kBootCommand, 2) + " " + HexText(which, 2), "none");
+    if (which == kBootPrepare) return Log(ms, Event::kBootPrepare, "", Reply(kAck, "ACK"));
+    if (which == kBootFinish) return Log(ms, Event::kBootFinish, "", Reply(kAck, "ACK"));
+    Log(ms, Event::kUnknown, HexText(kBootCommand, 2) + " " + HexText(which, 2), "none");
 }
 
 // The new speed at once, no answer: the updater's next 0x06 comes at the new speed and is answered then.
@@ -278,19 +280,19 @@ void LoaderSession::OnBootSpeed(std::int64_t ms) {
     std::uint8_t code = 0;
     if (!ReadArguments({&code, 1}, kBootSpeedCommand, ms, ArgumentDeadline())) return;
     uart_.SetOwnBaud(BaudForSpeedCode(code));
-    Log(ms, "boot-speed", SpeedText(code), "none");
+    Log(ms, Event::kBootSpeed, SpeedText(code), "none");
 }
 
 void LoaderSession::OnEnd(std::int64_t ms) {
     if (options_.faults.Has(Fault::kEndNak)) {
-        Log(ms, "end", "", Reply(kNak, "NAK"), "fault");
+        Log(ms, Event::kEnd, "", Reply(kNak, "NAK"), "fault");
     } else {
-        Log(ms, "end", "", Reply(kAck, "ACK"));
+        Log(ms, Event::kEnd, "", Reply(kAck, "ACK"));
     }
     outcome_ = Outcome::kEnded;
 }
 
-void LoaderSession::SendRecord(std::int64_t ms, std::string_view event, std::span<const std::uint8_t> record,
+void LoaderSession::SendRecord(std::int64_t ms, Event event, std::span<const std::uint8_t> record,
                                bool silent) {
     if (silent) return Log(ms, event, "", "none", "fault");
     Log(ms, event, "", Reply(record, std::to_string(record.size()) + " bytes"));
@@ -305,7 +307,7 @@ bool LoaderSession::ReadArguments(std::span<std::uint8_t> bytes, std::uint8_t co
 bool LoaderSession::Arrived(RadioUart::Status status, std::uint8_t command, std::int64_t ms) {
     switch (status) {
         case Status::kOk: return true;
-        case Status::kTimeout: Log(ms, "timeout", HexText(command, 2), "none"); return false;
+        case Status::kTimeout: Log(ms, Event::kTimeout, HexText(command, 2), "none"); return false;
         case Status::kPortClosed: outcome_ = Outcome::kPortClosed; return false;
         case Status::kStopped: outcome_ = Outcome::kStopped; return false;
     }
@@ -318,7 +320,7 @@ std::string LoaderSession::Reply(std::span<const std::uint8_t> bytes, std::strin
 
 std::string LoaderSession::Reply(std::uint8_t byte, std::string_view name) { return Reply({&byte, 1}, name); }
 
-void LoaderSession::Log(std::int64_t ms, std::string_view event, std::string_view details, std::string_view answer,
+void LoaderSession::Log(std::int64_t ms, Event event, std::string_view details, std::string_view answer,
                         std::string_view reason) {
     if (reason.empty()) return transcript_.Log(ms, event, details, answer);
     transcript_.Log(ms, event, details, std::string(answer) + " (" + std::string(reason) + ")");

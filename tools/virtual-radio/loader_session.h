@@ -46,12 +46,12 @@ private:
     void OnBootSpeed(std::int64_t ms);
     void OnEnd(std::int64_t ms);
 
-    void SendRecord(std::int64_t ms, std::string_view event, std::span<const std::uint8_t> record, bool silent);
+    void SendRecord(std::int64_t ms, Event event, std::span<const std::uint8_t> record, bool silent);
     bool ReadArguments(std::span<std::uint8_t> bytes, std::uint8_t command, std::int64_t ms, Deadline deadline);
     bool Arrived(RadioUart::Status status, std::uint8_t command, std::int64_t ms);
     std::string Reply(std::span<const std::uint8_t> bytes, std::string_view name);
     std::string Reply(std::uint8_t byte, std::string_view name);
-    void Log(std::int64_t ms, std::string_view event, std::string_view details, std::string_view answer,
+    void Log(std::int64_t ms, Event event, std::string_view details, std::string_view answer,
              std::string_view reason = {});
 
     RadioUart& uart_;
@@ -60,8 +60,8 @@ private:
     Transcript& transcript_;
     std::optional<Outcome> outcome_;
     bool began_ = false;
-    std::uint32_t blockIndex_ = 0;     // frames received in this session, the index of the block faults
-    int confirmationsDue_ = 0;         // after a speed change, the next 0x06 bytes are its confirmations
+    std::uint32_t blocksReceived_ = 0;  // in this session: the number (from 1) the block faults aim at
+    int confirmationsDue_ = 0;          // after a speed change, the next 0x06 bytes are its confirmations
 };
 
 }  // namespace qr5820::virtual_radio

@@ -1,6 +1,7 @@
 #include "virtual-radio/options.h"
 
 #include "virtual-radio/line_speeds.h"
+#include "virtual-radio/transcript_events.h"
 
 #include <CLI/CLI.hpp>
 
@@ -77,7 +78,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
     CLI::App app{"Emulates the QR-5820 radio's flash loader on a pseudo-terminal. Prints the terminal's device "
                  "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT.",
                  kProgramName};
-    app.footer("Fault names:\n" + FaultNamesHelp());
+    // The faults and the transcript are explained here in full: the installed program has no other guide.
+    app.footer("Faults (--fault NAME[=ARG], repeatable; --fault-file takes the same, one a line):\n" + FaultsHelp() +
+               "\nTranscript (--transcript FILE):\n" + TranscriptHelp());
 
     RawOptions raw;
     app.add_option("--entry-baud", raw.entryBaud, "Baud rate at which the entry command is answered")

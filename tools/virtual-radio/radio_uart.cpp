@@ -54,7 +54,7 @@ RadioUart::Status RadioUart::Listen(Deadline deadline) {
         const std::int64_t ms = transcript_.Now();
         const PcLineSettings settings = line_.SamplePcLine();
         if (!LineMatches(settings)) {
-            transcript_.Log(ms, "ignored",
+            transcript_.Log(ms, Event::kIgnored,
                             std::to_string(count) + " bytes at " + std::to_string(settings.baud) + " " +
                                 settings.framing,
                             "none");

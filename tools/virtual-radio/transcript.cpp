@@ -17,9 +17,9 @@ std::int64_t Transcript::Now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void Transcript::Log(std::int64_t ms, std::string_view event, std::string_view details, std::string_view answer) {
+void Transcript::Log(std::int64_t ms, Event event, std::string_view details, std::string_view answer) {
     if (!file_) return;
-    std::string line = std::to_string(ms) + " " + std::string(event);
+    std::string line = std::to_string(ms) + " " + std::string(EventName(event));
     if (!details.empty()) line += " " + std::string(details);
     line += " -> " + std::string(answer) + "\n";
     std::fputs(line.c_str(), file_.get());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "virtual-radio/transcript_events.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +22,7 @@ public:
     // Milliseconds since the transcript was created.
     std::int64_t Now() const;
 
-    void Log(std::int64_t ms, std::string_view event, std::string_view details, std::string_view answer);
+    void Log(std::int64_t ms, Event event, std::string_view details, std::string_view answer);
 
 private:
     std::chrono::steady_clock::time_point start_;

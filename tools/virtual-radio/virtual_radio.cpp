@@ -31,7 +31,7 @@ void VirtualRadio::Serve() {
     RadioUart uart(line_, stop_, transcript_, options_.realtime);
     for (;;) {
         if (!line_.WaitUntilOpened()) return;
-        transcript_.Log(transcript_.Now(), "port-opened", "", "none");
+        transcript_.Log(transcript_.Now(), Event::kPortOpened, "", "none");
         Outcome outcome = Outcome::kEnded;
         while (outcome == Outcome::kEnded) {
             uart.Reset(options_.entryBaud);
@@ -46,7 +46,7 @@ void VirtualRadio::Serve() {
                 return;
             }
         }
-        transcript_.Log(transcript_.Now(), "port-closed", "", "none");
+        transcript_.Log(transcript_.Now(), Event::kPortClosed, "", "none");
     }
 }
 
