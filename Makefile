@@ -45,9 +45,9 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_image_file fuzz_radio_answers
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
-# The desktop program's windows rendered under a real X server, into docs/screenshots/.
+# The desktop program's windows rendered on an X server that openbox manages, into docs/screenshots/.
 screenshots: build
-	@xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/app/desktop_screenshots docs/screenshots
+	@tests/app/with-openbox.sh build/tests/app/desktop_screenshots docs/screenshots
 
 # The Debian package, built in build/ with CPack.
 package: build

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace qr5820::app {
 namespace {
@@ -15,6 +16,7 @@ constexpr int kTitleTop = 107;
 constexpr int kStatusTop = 130;
 constexpr int kSmallRight = 410;
 constexpr int kSmallTops[kBannerTextCount] = {0, 0, 195, 208, 221, 0, 247};
+constexpr int kExposeWaitMs = 2000;
 
 QFont BannerFont(int pixelHeight) {
     QFont font(QStringLiteral("Arial"));
@@ -30,6 +32,19 @@ void DrawAt(QPainter& painter, const QString& text, int x, int top, bool centred
     const int width = metrics.horizontalAdvance(text);
     const int left = centred ? x - width / 2 : x - width;
     painter.drawText(left, top + metrics.ascent(), text);
+}
+
+// A window can be drawn only once it is exposed, and under a window manager that happens when the
+// manager has mapped it, in its own time. Handles events other than input until then, for at most
+// kExposeWaitMs: a banner that never shows must not hold up the start.
+void WaitUntilExposed(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (!handle) return;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(kExposeWaitMs);
+    while (!handle->isExposed() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
@@ -73,8 +88,8 @@ void Banner::Show(QWidget* owner) {
                                                    : QGuiApplication::primaryScreen()->availableGeometry();
     window_->move(area.center() - window_->rect().center());
     window_->show();
-    // The probe that follows runs no event loop: draw now.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The probe that follows runs no event loop: the banner must be on the screen before it starts.
+    WaitUntilExposed(*window_);
     window_->repaint();
 }
 

@@ -28,11 +28,10 @@ constexpr SpeedRow kSpeedTable[] = {
 };
 
 QComboBox* SpeedList(QWidget* parent, const char* name) {
+    // A selection-only list: typed characters pick an entry, they never stand as text of their own,
+    // since only an entry carries a speed code.
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    list->setEditable(true);
-    // Typing changes nothing: only a chosen entry carries a code.
-    list->setInsertPolicy(QComboBox::NoInsert);
     return list;
 }
 
@@ -52,7 +51,6 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent)
     pathBox_->setReadOnly(true);
     pathBox_->setMinimumWidth(300);
     referButton_->setObjectName("referButton");
-    referButton_->setAutoDefault(false);
 
     auto* hexFile = new QGroupBox(QStringLiteral("Hex file"), this);
     auto* hexLayout = new QGridLayout(hexFile);
@@ -69,10 +67,10 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent)
 
     auto* setButton = new QPushButton(QStringLiteral("Set"), this);
     setButton->setObjectName("setButton");
+    // Set is the default button; Return on a focused button presses that button instead.
     setButton->setDefault(true);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName("cancelButton");
-    cancelButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(setButton);

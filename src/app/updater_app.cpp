@@ -2,6 +2,7 @@
 
 #include "app/banner.h"
 #include "app/forgetful_settings.h"
+#include "app/quit_signals.h"
 #include "app/ready_notice.h"
 #include "app/updater_dialog.h"
 
@@ -25,6 +26,8 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qr5820-updater"));
     QApplication::setDesktopFileName(QStringLiteral("qr5820-updater"));
+    // Before anything that must be put away: a kill from outside then ends through the returns below.
+    QuitSignals quitSignals;
     const ForgetfulSettings nothingKept;
 
     // The process-wide objects, in this order; the dialog uses them and ends first.
@@ -39,6 +42,7 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
     });
 
     dialog.OnInitDialog();
+    if (quitSignals.Requested()) return 0;
     NoticeReadyWhenShown(dialog);
     dialog.show();
     QObject::connect(&dialog, &QDialog::finished, &application, &QApplication::quit);

@@ -73,10 +73,9 @@ void UpdaterDialog::BuildControls() {
 
     progressBar_->setTextVisible(false);
     progressBar_->reset();
-    // Exit is the default button and, through reject(), the cancel command.
+    // Exit is the default button and, through reject(), the cancel command. Return on a focused
+    // button presses that button (the buttons keep the dialog's auto-default behaviour).
     exitButton_->setDefault(true);
-    writeButton_->setAutoDefault(false);
-    specialSettingsButton_->setAutoDefault(false);
     specialSettingsButton_->hide();
     for (QWidget* boot : {static_cast<QWidget*>(bootVersionLabel_), static_cast<QWidget*>(bootChecksumLabel_),
                           static_cast<QWidget*>(bootVersionBox_), static_cast<QWidget*>(bootChecksumBox_)})

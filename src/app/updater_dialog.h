@@ -58,6 +58,7 @@ private:
     bool PrepareStartupImage();
     void ShowBootDisplays(const PreparedImage& prepared);
     void FillPortList();
+    void FocusFirstControl();
     void SetControlsLocked(bool locked, bool designerMode);
 
     LoaderLink& link_;

@@ -48,6 +48,20 @@ void UpdaterDialog::OnInitDialog() {
     speedList_->addItem(QStringLiteral("Normal"), kSpeedChoiceNormal);
     if (state_.speedChoice == kSpeedChoiceNormal) speedList_->setCurrentIndex(speedList_->count() - 1);
     speedList_->setEnabled(portList_->isEnabled());
+    FocusFirstControl();
+}
+
+void UpdaterDialog::FocusFirstControl() {
+    // The first control of the tab order that takes input; a button is passed over, since with the
+    // focus it would take Return and Space for itself. Left to itself the toolkit would pick Exit,
+    // the default button, where a key pressed at once would ask to leave.
+    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain()) {
+        if (control->isEnabled() && control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QPushButton*>(control)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void UpdaterDialog::ParseCommandLine() {

@@ -1,15 +1,19 @@
 // desktop_screenshots OUTPUT_FOLDER: renders the desktop program's windows to PNG files so that
 // they can be looked at: the main window idle, with the boot displays, in the middle of a Write,
-// the banner and the Special Settings dialog. Run it under a real X server (make screenshots).
+// the Special Settings dialog, and as they stand on the screen, the banner while the probe holds
+// the thread and the "Must input file name" box. Run it on a display that a window manager
+// manages (make screenshots: with-openbox.sh).
 
 #include "app/banner.h"
 #include "app/updater_dialog.h"
 #include "modal_answerer.h"
+#include "screen_capture.h"
 #include "resources/embedded_firmware.h"
 #include "support/virtual_radio_process.h"
 #include "update/image_state.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,12 +26,22 @@ namespace {
 
 using qr5820::app::UpdaterDialog;
 
-bool Save(QWidget& window, const QDir& folder, const char* name) {
-    if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "%s: the window was not exposed\n", name);
+bool Write(const QImage& picture, const QDir& folder, const char* name) {
     const QString path = folder.filePath(QString::fromLatin1(name));
-    const bool saved = window.grab().save(path, "PNG");
+    const bool saved = picture.save(path, "PNG");
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
+}
+
+// The window's own rendering, once it is on the screen.
+bool Save(QWidget& window, const QDir& folder, const char* name) {
+    if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "%s: the window was not exposed\n", name);
+    return Write(window.grab().toImage(), folder, name);
+}
+
+// What the screen shows where the window stands, as it is now: nothing is waited for.
+bool SaveFromScreen(const QWidget& window, const QDir& folder, const char* name) {
+    return Write(qr5820::test::OnScreen(qr5820::test::ScreenArea(window)), folder, name);
 }
 
 }  // namespace
@@ -65,7 +79,8 @@ int main(int argc, char** argv) {
         shown.Enable(true);
         shown.SetTexts({idle.windowTitle(), "Checking COM Port Connection....."});
         shown.Show(&idle);
-        if (shown.Window()) ok = Save(*shown.Window(), folder, "banner.png") && ok;
+        // As during the probe: no event is handled between showing the banner and looking.
+        if (shown.Window()) ok = SaveFromScreen(*shown.Window(), folder, "banner.png") && ok;
         shown.Hide();
     }
 
@@ -74,11 +89,21 @@ int main(int argc, char** argv) {
     designer.show();
     ok = Save(designer, folder, "main-window-boot.png") && ok;
 
+    // Set with "Use my Mot file" ticked and no file chosen brings up the box.
     answerer.dialogActions.push_back([&](QDialog& settings) {
         ok = Save(settings, folder, "special-settings.png") && ok;
-        settings.reject();
+        settings.findChild<QCheckBox*>("useFileBox")->click();
+        qr5820::test::ClickLater(settings.findChild<QPushButton*>("setButton"));
     });
+    answerer.onBox = [&](const qr5820::test::SeenBox& seen) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (seen.text != "Must input file name" || !box) return;
+        if (!QTest::qWaitForWindowExposed(box)) std::fprintf(stderr, "the box was not exposed\n");
+        ok = SaveFromScreen(*box, folder, "must-input-file-name.png") && ok;
+    };
+    answerer.dialogActions.push_back([](QDialog& settings) { settings.reject(); });
     designer.OnSpecialSettings();
+    answerer.onBox = nullptr;
 
     auto* bar = designer.findChild<QProgressBar*>("progressBar");
     bool midWriteSaved = false;
