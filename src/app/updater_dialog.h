@@ -56,7 +56,6 @@ private:
     void ParseCommandLine();
     // Prepares the embedded image; false (after its message) when it is not valid for the model.
     bool PrepareStartupImage();
-    void ShowBootDisplays(const PreparedImage& prepared);
     void FillPortList();
     void FocusFirstControl();
     void SetControlsLocked(bool locked, bool designerMode);

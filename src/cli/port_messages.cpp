@@ -41,4 +41,14 @@ std::string OpenFailureText(const std::string& path) {
     return "the device opens now; it may have been busy for a moment, try again";
 }
 
+std::string OpenFailureDetail(const std::string& port, const std::string& path) {
+    if (path.empty()) return "Port " + port + " is not in the port table (see `qr5820 ports`).";
+    return "Cannot open " + path + ": " + OpenFailureText(path);
+}
+
+std::string HeldByOthersDetail(const std::string& path) {
+    const auto holders = path.empty() ? std::vector<PortHolder>{} : PortHolders(path);
+    return holders.empty() ? std::string() : "Cannot open " + path + ": " + InUseText(holders);
+}
+
 }  // namespace qr5820

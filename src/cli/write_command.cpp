@@ -1,29 +1,26 @@
 #include "cli/write_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/firmware_choice.h"
 #include "cli/input_wait.h"
 #include "cli/interrupt_watch.h"
 #include "cli/json_events.h"
 #include "cli/port_arguments.h"
 #include "cli/protocol_trace.h"
 #include "cli/session_front_end.h"
+#include "cli/shared_options.h"
 #include "cli/text_events.h"
 #include "cli/write_session.h"
 #include "platform/port_status.h"
 #include "protocol/loader_link.h"
-#include "protocol/protocol_constants.h"
 #include "update/image_state.h"
 #include "update/messages.h"
-#include "update/special_settings.h"
 #include "update/updater.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -33,21 +30,6 @@ namespace {
 constexpr const char* kFlashBeingWritten =
     "The radio's flash is being written; stopping now leaves it without working firmware. "
     "Interrupt again within 3 s to abandon the write.";
-
-// Reading a FIFO or a device as firmware would hang or read garbage.
-std::string CheckRegularFile(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return (errno == ENOENT || errno == ENOTDIR ? "no such file: "
-                : errno == EACCES                   ? "permission denied: "
-                                                    : std::string(std::strerror(errno)) + ": ") +
-               path;
-    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
-    if (access(path.c_str(), R_OK) != 0) return "permission denied: " + path;
-    return {};
-}
-
-std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "a file name is needed" : std::string(); }
 
 // The trace is opened with truncation: it must never be the firmware it writes or a radio's line.
 std::string CheckTracePath(const WriteCommandOptions& options) {
@@ -60,17 +42,6 @@ std::string CheckTracePath(const WriteCommandOptions& options) {
             return "the trace file " + options.trace + " is the port " + port + "; give the trace a file name";
     }
     return {};
-}
-
-std::string CheckEntrySpeed(const std::string& text) {
-    LoaderLink probe;
-    try {
-        if (probe.SetFirstTrialBaud(static_cast<uint32_t>(std::stoul(text)))) return {};
-    } catch (const std::exception&) {
-    }
-    std::string speeds;
-    for (uint32_t baud : kTrialBauds) speeds += (speeds.empty() ? "" : ", ") + std::to_string(baud);
-    return "the entry speed is one of the trial speeds " + speeds;
 }
 
 QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
@@ -102,47 +73,28 @@ bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uin
     state.bootCheck = options.boot ? 1 : 0;
     state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
     if (state.bootCheck) ui.ShowMessageBox(kTextBootCheckEnabled, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
-
-    // A file of the user's takes the embedded firmware's place, so the embedded one is not prepared too.
-    PreparedImage prepared;
-    if (options.file.empty() && !LoadImageIntoState(state, image, ImageSource{embeddedFirmware, {}, false}, prepared)) {
-        ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::Error, BoxButtons::Ok);
-        events.Detail("", ImageErrorText(prepared.error, "embedded firmware"));
-        return false;
-    }
-    LoaderLink unusedLink;  // the Special Settings close a port; none is open yet
-    Updater updater(state, unusedLink, ui);
-    const SpecialSettings chosen{options.normalCode, options.highCode, options.file.empty() ? 0 : 1, options.file};
-    const SpecialSettingsResult applied = ApplySpecialSettings(updater, image, chosen);
-    if (!applied.valid) {
-        events.Detail("", ImageErrorText(applied.error, options.file));
-        return false;
-    }
-    return true;
+    const std::string problem = PrepareFirmware(state, image, embeddedFirmware,
+                                                FirmwareChoice{options.file, options.normalCode, options.highCode}, ui);
+    if (!problem.empty()) events.Detail("", problem);
+    return problem.empty();
 }
 
 }  // namespace
 
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
     CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port, or on several at once");
-    write->add_option("--port", options.ports,
-                      "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write "
-                      "several radios at once")
-        ->required()
-        ->allow_extra_args(false)  // one path per --port: a stray word is an error, not a second radio
-        ->check(CLI::Validator(CheckPortArgument, "PORT"));
+    AddPortOption(*write, options.ports,
+                  "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write several "
+                  "radios at once");
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
         ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
-    write->add_option("--file", options.file, "S-record file to write in place of the embedded firmware")
-        ->check(CLI::Validator(CheckRegularFile, "FILE"));
+    AddFileOption(*write, options.file, "S-record file to write in place of the embedded firmware");
     write->add_option("--normal-code", options.normalCode, "Speed code behind \"Normal\" (1-7, default 4 = 115200)")
         ->check(CLI::Range(1, 7));
     write->add_option("--high-code", options.highCode, "Speed code behind \"High\" (1-7, default 5 = 230400)")
         ->check(CLI::Range(1, 7));
-    write->add_option("--entry-speed", options.entrySpeed,
-                      "Trial speed to look for the loader at first (9600, 19200, 4800, 2400, 1200, 38400 or 57600)")
-        ->check(CLI::Validator(CheckEntrySpeed, "BAUD"));
+    AddEntrySpeedOption(*write, options.entrySpeed);
     write->add_flag("-y,--yes", options.yes,
                     "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
     write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");

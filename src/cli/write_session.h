@@ -2,17 +2,16 @@
 // One radio's Write in `qr5820 write`: its own updater state, link, front end and interrupt rule, so that
 // several run at once sharing nothing but the read-only firmware and the event output.
 
-#include "cli/flash_progress.h"
 #include "cli/interrupt_rule.h"
 #include "cli/protocol_trace.h"
 #include "cli/session_front_end.h"
+#include "cli/step_notes.h"
 #include "cli/write_events.h"
 #include "protocol/result_code.h"
 #include "update/updater_state.h"
 #include "update/write_observer.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace qr5820 {
@@ -37,7 +36,7 @@ public:
 
     // WriteObserver
     void OnStep(const std::string& name) override;
-    void OnBlock(const char* transfer, int number, int count) override;
+    void OnBlock(const char* transfer, int number, int count) override { notes_.OnBlock(transfer, number, count); }
     bool MayTouchFlash() override { return rule_.MayTouchFlash(); }
     bool StopRequested() override { return rule_.StopRequested(); }
 
@@ -46,14 +45,6 @@ public:
     void OnReceived(const SerialPort& port, const uint8_t* bytes, size_t count, size_t wanted) override;
 
 private:
-    // The line under the box: what failed, and what state the radio is left in.
-    std::string FailureDetail(ResultCode code) const;
-    std::string AbandonDetail() const;
-    std::string OpenFailureDetail() const;
-    // A progress position as people count it: the blocks acknowledged so far (a transfer reports the
-    // blocks before the one just acknowledged, and all of them at its end).
-    int BlocksDone(int position) const;
-
     SessionSettings settings_;
     std::string devicePath_;  // the device the port argument names; empty for a number outside the table
     UpdaterState state_;
@@ -61,13 +52,7 @@ private:
     std::unique_ptr<ProtocolTrace> trace_;
     InterruptRule rule_;
 
-    mutable std::mutex mutex_;  // the step and answer notes come from the Write's thread and its workers
-    std::string step_;
-    std::string blockTransfer_;
-    int blockNumber_ = 0;
-    int blockCount_ = 0;
-    std::string problem_;  // the last answer of the current step that was no ACK, as words; empty: none
-    FlashProgress flash_;
+    StepNotes notes_;
 };
 
 }  // namespace qr5820

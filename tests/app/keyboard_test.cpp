@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <optional>
+#include <ostream>
 
 namespace qr5820::test {
 namespace {
@@ -59,6 +60,9 @@ struct FocusCase {
     const char* focused;
 };
 
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
 const FocusCase kFocusCases[] = {
     {"PortList", {}, true, "portList"},
     {"PortListAlsoInDesignerMode", {"set"}, true, "portList"},
@@ -86,6 +90,9 @@ struct MainReturnCase {
     std::vector<QString> boxes;  // what Return brings up
     bool opensSpecialSettings;
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const MainReturnCase& c, std::ostream* os) { *os << c.name; }
 
 const MainReturnCase kMainReturnCases[] = {
     // With no usable port the Write fails at once, which shows that it ran.
@@ -127,6 +134,9 @@ struct SettingsReturnCase {
     bool set;              // the dialog ended with Set
     bool opensFileDialog;  // Refer ran
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const SettingsReturnCase& c, std::ostream* os) { *os << c.name; }
 
 const SettingsReturnCase kSettingsReturnCases[] = {
     {"OnCancelCancels", false, "cancelButton", false, false},
@@ -178,6 +188,9 @@ struct TypingCase {
     const char* list;
     const char* typed;
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
 const TypingCase kTypingCases[] = {
     {"DigitsThatBeginNoEntry", "highSpeedList", "12"},

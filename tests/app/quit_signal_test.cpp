@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,9 @@ struct QuitCase {
     // than when the window waits for the user.
     bool duringStartup;
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 const QuitCase kQuitCases[] = {
     {"Terminate", SIGTERM, {}, false},

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <ostream>
+
 namespace qr5820::test {
 namespace {
 
@@ -34,6 +36,9 @@ struct StartupCase {
     bool designer;               // Special Settings shown
     bool boot;                   // boot displays shown
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
 const StartupCase kCases[] = {
     {"NoWords", {}, false, {}, false, false},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct HeldCase {
     Stage stage;
     const char* says;
 };
+
+// ctest shows the case by its name, not as a dump of its bytes.
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 
 const HeldCase kHeldCases[] = {
     {"failed_before_any_erase", kPreWrite, Stage::Untouched, "flash was not touched"},
