@@ -76,6 +76,7 @@ int LoaderLink::Connect() {
     const int savedTimeout = GetReadTimeout();
     const std::string tail = GetLineSettingsTail();
     NewLinkSeed();
+    answeredBaud_ = 0;
 
     for (uint32_t baud : TrialBauds()) {
         if (StopRequested()) break;
@@ -94,6 +95,7 @@ int LoaderLink::Connect() {
         if (!AwaitByte(kAck, kAckRetrySleepMs)) continue;
 
         SetReadTimeout(savedTimeout);
+        answeredBaud_ = baud;
         return 0;
     }
     SetReadTimeout(savedTimeout);

@@ -22,6 +22,8 @@ public:
 
     // Finds the loader at a trial speed and brings the link to 19200. 0 on success, 1 on failure.
     int Connect();
+    // The trial speed at which the last Connect found the loader; 0 before one succeeded.
+    uint32_t AnsweredBaud() const { return answeredBaud_; }
     // Switches the local line speed; always 0.
     int SetSpeed(int speedCode);
     uint8_t NewLinkSeed();
@@ -41,6 +43,7 @@ private:
     bool AwaitByte(uint8_t wanted, int sleepAfterMissMs);
 
     uint32_t firstTrialBaud_ = 0;
+    uint32_t answeredBaud_ = 0;
     std::function<bool()> stopRequested_;
 };
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kSpeedChangeTimeoutMs = 2000;
 constexpr unsigned kSpeedConfirmDelayMs = 25;
-constexpr int kBootVersionAnswerSize = 16;
 
 // Firmware type letter and its text, one row per type.
 struct FirmwareType {
@@ -97,12 +96,16 @@ bool StepCheckModel(Updater& updater, ResultCode& code) {
     return false;
 }
 
-bool StepReadBootVersion(Updater& updater, ResultCode& code) {
-    std::array<uint8_t, kBootVersionAnswerSize> answer;
+bool ReadRadioBootVersion(LoaderLink& link, BootVersionAnswer& answer, ResultCode& code) {
     answer.fill(0xFF);
-    if (updater.link.WriteByte(kCmdReadBootVersion) && updater.link.Read(answer.data(), kBootVersionAnswerSize)) {
-        if (!ExchangeAck(updater.link, &code)) return false;
-    }
+    if (link.WriteByte(kCmdReadBootVersion) && link.Read(answer.data(), static_cast<uint16_t>(answer.size())))
+        return ExchangeAck(link, &code) == 1;
+    return true;
+}
+
+bool StepReadBootVersion(Updater& updater, ResultCode& code) {
+    BootVersionAnswer answer;
+    if (!ReadRadioBootVersion(updater.link, answer, code)) return false;
     // An unanswered command is tolerated: the boot version then counts as different.
     const auto& image = updater.state.bootVersion;
     updater.state.bootVersionMatches = std::equal(image.begin(), image.end(), answer.begin()) ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The checks and exchanges before any flash is touched, in the order of the pre-write table.
 
+#include "protocol/loader_link.h"
 #include "update/step.h"
 #include "update/updater_state.h"
 
@@ -38,5 +39,12 @@ inline constexpr std::array<uint8_t, 16> kExpectedModelRecord = {
 
 // The firmware type text for a type letter ("NXDN", "DMR", "COMMON"), or nothing for another byte.
 const char* FirmwareTypeText(uint8_t typeLetter);
+
+// The radio's answer to the boot version command: the version, padded.
+using BootVersionAnswer = std::array<uint8_t, 16>;
+
+// Asks for the boot version. A radio that does not answer leaves `answer` all 0xFF, which is tolerated;
+// false (with the code) only when the acknowledgement after an answer fails.
+bool ReadRadioBootVersion(LoaderLink& link, BootVersionAnswer& answer, ResultCode& code);
 
 }  // namespace qr5820
