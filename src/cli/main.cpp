@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/image_command.h"
 #include "cli/info_command.h"
+#include "cli/line_check_command.h"
 #include "cli/ports_command.h"
 #include "cli/write_command.h"
 #include "image/firmware_image.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"write", "info", "ports", "image"};
+constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image"};
 
 // "qr5820 0.1.0" and the versions of the firmware this program writes.
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
@@ -36,7 +37,8 @@ bool UnknownCommand(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') return false;
     for (const char* command : kCommands)
         if (std::string(argv[1]) == command) return false;
-    std::fprintf(stderr, "qr5820: unknown command '%s' (commands: write, info, ports, image; see qr5820 --help)\n",
+    std::fprintf(stderr,
+                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image; see qr5820 --help)\n",
                  argv[1]);
     return true;
 }
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     CLI::App* imageCommand = qr5820::AddImageCommand(app, imageOptions);
     qr5820::PortsCommandOptions portsOptions;
     CLI::App* portsCommand = qr5820::AddPortsCommand(app, portsOptions);
+    qr5820::LineCheckOptions lineCheckOptions;
+    CLI::App* lineCheckCommand = qr5820::AddLineCheckCommand(app, lineCheckOptions);
     qr5820::InfoCommandOptions infoOptions;
     CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions);
     qr5820::WriteCommandOptions writeOptions;
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
     if (imageCommand->parsed())
         return qr5820::RunImageCommand(image, qr5820::EmbeddedFirmware(), imageOptions, std::cout, std::cerr);
     if (portsCommand->parsed()) return qr5820::RunPortsCommand(portsOptions);
+    if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions);
     if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions);
     return qr5820::kExitUsage;

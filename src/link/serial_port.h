@@ -51,6 +51,8 @@ public:
 
     int IsSerialPort();
     int GetProviderSubType();
+    // The open device's low-latency mode; Unknown while closed.
+    LowLatency LowLatencyMode() const { return handle ? handle->LowLatencyMode() : LowLatency::Unknown; }
     void Delay(unsigned ms);
 
     bool IsOpen() const { return isOpen != 0; }

@@ -59,6 +59,7 @@ public:
     bool WriteAll(const uint8_t* data, size_t length) override;
     size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) override;
     int ProviderSubType() const override;
+    LowLatency LowLatencyMode() const override;
     bool Close() override;
 
 private:
@@ -193,6 +194,12 @@ int PosixSerialDevice::ProviderSubType() const {
     // A placeholder UART slot answers with type unknown; a pseudo-terminal has no such ioctl and counts.
     if (ioctl(fd_, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN) return 0;
     return kProviderRs232;
+}
+
+LowLatency PosixSerialDevice::LowLatencyMode() const {
+    serial_struct serial{};
+    if (ioctl(fd_, TIOCGSERIAL, &serial) != 0) return LowLatency::Unknown;
+    return (serial.flags & ASYNC_LOW_LATENCY) ? LowLatency::On : LowLatency::Off;
 }
 
 bool PosixSerialDevice::Close() {

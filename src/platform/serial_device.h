@@ -13,6 +13,11 @@
 
 namespace qr5820 {
 
+// Whether received bytes are handed on at once. USB adapters otherwise hold them until a latency timer runs
+// out (16 ms on common ones). Unknown where the device has no such setting (a pseudo-terminal) or the system
+// cannot tell (Windows keeps the timer in the adapter driver's own settings).
+enum class LowLatency { Unknown, On, Off };
+
 class SerialDevice {
 public:
     virtual ~SerialDevice() = default;
@@ -33,6 +38,9 @@ public:
 
     // 1 for an RS-232 style port, 0 for a device that is not one, -1 when it cannot be asked.
     virtual int ProviderSubType() const = 0;
+
+    // The low-latency mode as the system reports it now.
+    virtual LowLatency LowLatencyMode() const { return LowLatency::Unknown; }
 
     // Releases the device; later calls other than Close fail.
     virtual bool Close() = 0;

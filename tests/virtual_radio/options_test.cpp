@@ -83,6 +83,25 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_FALSE(o.faults.Has(Fault::kBlockNak, 8));
 }
 
+TEST(Options, LoopbackOptionsReachTheirFields) {
+    const Parsed plain = Parse({"--loopback"});
+    ASSERT_EQ(plain.outcome, ParseOutcome::kRun) << plain.err;
+    EXPECT_TRUE(plain.options.loopback.enabled);
+    EXPECT_EQ(plain.options.loopback.delayMs, 0u);
+    EXPECT_EQ(plain.options.loopback.damageRate, 0.0);
+    EXPECT_EQ(plain.options.loopback.damageAboveBaud, 0u);
+
+    const Parsed parsed = Parse({"--loopback", "--loopback-delay", "16", "--loopback-damage", "0.25",
+                                 "--loopback-damage-above", "115200"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.err;
+    const LoopbackOptions& o = parsed.options.loopback;
+    EXPECT_TRUE(o.enabled);
+    EXPECT_EQ(o.delayMs, 16u);
+    EXPECT_EQ(o.damageRate, 0.25);
+    EXPECT_EQ(o.damageAboveBaud, 115200u);
+    EXPECT_FALSE(Parse({}).options.loopback.enabled);
+}
+
 // The soak names a session's fault in a file; a missing file names none, a bad line is reported.
 TEST(Options, AFaultFileAddsItsFaults) {
     const std::string path = (std::filesystem::temp_directory_path() / "qr5820-fault-file-test.txt").string();
@@ -159,7 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"ModelLongerThan16", {"--model", "ABCDEFGHIJKLMNOPQ"}, "--model: at most 16"},
         RejectedCase{"FirmwareInfoLongerThan16", {"--fw-info", "V0.99.00-01234567"}, "--fw-info: at most 16"},
         RejectedCase{"UnknownOption", {"--speed", "3"}, "--speed"},
-        RejectedCase{"TwoValuesForOneFault", {"--fault", "no-syn", "end-nak"}, "end-nak"}),
+        RejectedCase{"TwoValuesForOneFault", {"--fault", "no-syn", "end-nak"}, "end-nak"},
+        RejectedCase{"LoopbackDelayWithoutLoopback", {"--loopback-delay", "16"}, "requires --loopback"},
+        RejectedCase{"LoopbackDamageWithoutLoopback", {"--loopback-damage", "0.1"}, "requires --loopback"},
+        RejectedCase{"DamageRateAboveOne", {"--loopback", "--loopback-damage", "1.5"}, "--loopback-damage"},
+        RejectedCase{"NegativeLoopbackDelay", {"--loopback", "--loopback-delay", "-3"}, "--loopback-delay"},
+        RejectedCase{"FaultsInLoopbackMode", {"--loopback", "--fault", "no-syn"}, "excludes"},
+        RejectedCase{"FaultFileInLoopbackMode", {"--loopback", "--fault-file", "f.txt"}, "excludes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {

@@ -1,6 +1,7 @@
 // qr5820-virtual-radio: the radio's flash loader on a pseudo-terminal, for tests, the demo and anyone without a
 // radio at hand.
 #include "virtual-radio/flash.h"
+#include "virtual-radio/loopback.h"
 #include "virtual-radio/options.h"
 #include "virtual-radio/pty_line.h"
 #include "virtual-radio/stop_signal.h"
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     if (!line) return Fail(kExitFailure, error);
     std::cout << line->DevicePath() << std::endl;
 
+    if (options.loopback.enabled) {
+        Loopback(options, *line, stop, transcript).Serve();
+        return kExitOk;
+    }
     VirtualRadio radio(options, *line, stop, transcript, flash);
     radio.Serve();
     return radio.SaveDump() ? kExitOk : kExitFailure;

@@ -22,6 +22,7 @@ constexpr std::uint8_t kModelPad = 0xFF;
 constexpr std::uint8_t kBootVersionPad = 0xFF;
 constexpr std::uint8_t kFirmwareInfoPad = 0x00;
 constexpr std::uint8_t kNoFirmwarePad = 0xFF;  // a radio without firmware answers 16 x 0xFF
+constexpr unsigned kLongestLoopbackDelayMs = 10000;
 
 // The text, then `pad` up to 16 bytes; nothing when the text does not fit.
 std::optional<Record16> PaddedRecord(const std::string& text, std::uint8_t pad) {
@@ -76,7 +77,8 @@ bool Convert(const RawOptions& raw, RadioOptions& options, std::string& error) {
 ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& options, std::ostream& out,
                           std::ostream& err) {
     CLI::App app{"Emulates the QR-5820 radio's flash loader on a pseudo-terminal. Prints the terminal's device "
-                 "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT.",
+                 "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT. "
+                 "With --loopback it is a loopback plug instead, for testing a cable and adapter.",
                  kProgramName};
     // The faults and the transcript are explained here in full: the installed program has no other guide.
     app.footer("Faults (--fault NAME[=ARG], repeatable; --fault-file takes the same, one a line):\n" + FaultsHelp() +
@@ -99,14 +101,37 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
         ->type_name("FILE");
     app.add_option("--transcript", options.transcriptPath, "Write one line per exchange here")
         ->type_name("FILE");
-    app.add_flag("--once", options.once, "Exit after the first session that began");
-    app.add_option("--fault", raw.faults, "Misbehave as named (repeatable)")
-        ->allow_extra_args(false)
-        ->type_name("NAME[=ARG]");
-    app.add_option("--fault-file", options.faultFilePath,
-                   "Read more faults (NAME[=ARG], one a line) from FILE at the start of each session; "
-                   "a missing file adds none")
-        ->type_name("FILE");
+    app.add_flag("--once", options.once,
+                 "Exit after the first session that began (in loopback mode: when the port has been closed once)");
+    CLI::Option* fault = app.add_option("--fault", raw.faults, "Misbehave as named (repeatable)")
+                             ->allow_extra_args(false)
+                             ->type_name("NAME[=ARG]");
+    CLI::Option* faultFile =
+        app.add_option("--fault-file", options.faultFilePath,
+                       "Read more faults (NAME[=ARG], one a line) from FILE at the start of each session; "
+                       "a missing file adds none")
+            ->type_name("FILE");
+    LoopbackOptions& loopback = options.loopback;
+    CLI::Option* loopbackMode =
+        app.add_flag("--loopback", loopback.enabled,
+                     "Echo every byte back, as TXD and RXD bridged would, at the other end's line settings; "
+                     "no loader answers")
+            ->excludes(fault)
+            ->excludes(faultFile);
+    app.add_option("--loopback-delay", loopback.delayMs,
+                   "Hold each burst of bytes this long before it goes back, as a USB adapter's latency timer does")
+        ->needs(loopbackMode)
+        ->check(CLI::Range(0u, kLongestLoopbackDelayMs))
+        ->type_name("MS");
+    app.add_option("--loopback-damage", loopback.damageRate,
+                   "Chance (0 to 1) that a byte comes back with one bit changed")
+        ->needs(loopbackMode)
+        ->check(CLI::Range(0.0, 1.0))
+        ->type_name("RATE");
+    app.add_option("--loopback-damage-above", loopback.damageAboveBaud,
+                   "Damage bytes only while the other end runs faster than BAUD")
+        ->needs(loopbackMode)
+        ->type_name("BAUD");
 
     try {
         app.parse(argc, argv);

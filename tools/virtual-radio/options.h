@@ -11,6 +11,15 @@ namespace qr5820::virtual_radio {
 
 using Record16 = std::array<std::uint8_t, 16>;
 
+// Loopback mode: the radio's cable in a loopback plug. Every byte goes back as it came, at whatever line
+// settings the other end has set; no loader answers.
+struct LoopbackOptions {
+    bool enabled = false;
+    unsigned delayMs = 0;          // once per burst of bytes, as a USB adapter's latency timer holds them
+    double damageRate = 0;         // chance that a byte comes back with one bit changed
+    unsigned damageAboveBaud = 0;  // bytes are damaged only while the other end runs faster than this
+};
+
 // Everything the command line chooses.
 struct RadioOptions {
     unsigned entryBaud = 38400;
@@ -24,6 +33,7 @@ struct RadioOptions {
     bool once = false;
     FaultSet faults;
     std::string faultFilePath;  // more faults, read again for each session
+    LoopbackOptions loopback;
 };
 
 enum class ParseOutcome { kRun, kHelpShown, kError };

@@ -10,6 +10,7 @@ enum class Event {
     kPortOpened,
     kPortClosed,
     kIgnored,
+    kEcho,
     kEntry,
     kIdentity,
     kSeed,
