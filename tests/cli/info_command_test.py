@@ -89,12 +89,13 @@ def silent_port_is_not_read(args, tmp):
 
 
 def interrupt_ends_the_loader_and_exits_3(args, tmp):
-    # After the identity the radio keeps the firmware information back, so the interrupt meets a waiting read.
-    rows = [("during the loader search", [], "Reading through"),
-            ("after the identity", ["--fault", "fwinfo-silent"], None)]
-    for name, radio_options, marker in rows:
+    # The loader answers only at the last trial speed, so the search is still running when the first interrupt
+    # comes; after the identity the radio keeps the firmware information back, so the second meets a waiting read.
+    rows = [("during the loader search", [], [], "Reading through"),
+            ("after the identity", ["--fault", "fwinfo-silent"], ["--entry-speed", "57600"], None)]
+    for name, radio_options, info_options, marker in rows:
         with Radio(args, tmp, *radio_options, name=name.replace(" ", "-"), entry_baud="57600") as radio:
-            process = subprocess.Popen([args.qr5820, "info", "--port", radio.path, "--entry-speed", "57600"],
+            process = subprocess.Popen([args.qr5820, "info", "--port", radio.path, *info_options],
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             if marker:
                 wait_for_line(process.stderr, marker)
