@@ -5,9 +5,9 @@
 #include "cli/info_report.h"
 #include "cli/info_session.h"
 #include "cli/interrupt_watch.h"
+#include "cli/plain_front_end.h"
 #include "cli/port_arguments.h"
 #include "cli/shared_options.h"
-#include "update/front_end.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,23 +17,6 @@
 #include <thread>
 
 namespace qr5820 {
-namespace {
-
-// The firmware's own boxes (an invalid file) go to stderr as title and text, as `write` prints them.
-class BoxPrinter : public FrontEnd {
-public:
-    BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon, BoxButtons) override {
-        std::fprintf(stderr, "\n%s\n%s\n", title.c_str(), text.c_str());
-        return BoxAnswer::Cancel;
-    }
-    void SetProgressRange(int) override {}
-    void SetProgressPosition(int) override {}
-    void LockControls(bool) override {}
-    void UnlockControls(bool) override {}
-};
-
-}  // namespace
-
 CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options) {
     CLI::App* info = app.add_subcommand(
         "info", "Read what a radio holds and what a write would do to it, without touching it (no erase, no write)");
@@ -57,7 +40,7 @@ int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmwa
     }
     UpdaterState firmware;
     firmware.bootCheck = options.boot ? 1 : 0;
-    BoxPrinter boxes;
+    PlainFrontEnd boxes(stderr);  // an invalid file's box, as `write` prints it
     if (const std::string problem = PrepareFirmware(firmware, image, embeddedFirmware, {options.file}, boxes);
         !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());

@@ -1,6 +1,7 @@
 #include "cli/info_session.h"
 
 #include "cli/exit_status.h"
+#include "cli/plain_front_end.h"
 #include "cli/port_arguments.h"
 #include "cli/port_messages.h"
 #include "protocol/loader_link.h"
@@ -14,18 +15,6 @@ namespace qr5820 {
 namespace {
 
 constexpr const char* kCancelledText = "Interrupted: the loader was told to end and the port put back.";
-
-// Reading asks nothing and shows no box; the survey needs a front end only to wait for its worker.
-class SilentFrontEnd : public FrontEnd {
-public:
-    BoxAnswer ShowMessageBox(const std::string&, const std::string&, BoxIcon, BoxButtons) override {
-        return BoxAnswer::Cancel;
-    }
-    void SetProgressRange(int) override {}
-    void SetProgressPosition(int) override {}
-    void LockControls(bool) override {}
-    void UnlockControls(bool) override {}
-};
 
 }  // namespace
 
@@ -42,7 +31,7 @@ InfoResult InfoSession::Run() {
     const auto started = std::chrono::steady_clock::now();
     InfoResult result;
     result.port = port_;
-    SilentFrontEnd ui;
+    PlainFrontEnd ui;  // reading asks nothing; the survey needs a front end only to wait for its worker
     LoaderLink link;
     link.SetPortPath(devicePath_);
     link.SetFirstTrialBaud(entryBaud_);

@@ -1,9 +1,11 @@
 """What the end-to-end tests of qr5820 share: the virtual radio in the background, running the program,
 failing with the whole output in view."""
 
+import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 FLASH_BASE = 0x08000000
@@ -115,3 +117,18 @@ def embedded_ranges(args):
 
 def main_range(flash):
     return flash[MAIN_FIRST - FLASH_BASE:MAIN_LAST - FLASH_BASE + 1]
+
+
+def run_case(cases, prefix):
+    """Every script's entry: the runner's arguments, then one case in a scratch folder that another user may
+    enter (some cases run the program as nobody)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--qr5820", required=True)
+    parser.add_argument("--radio", help="the qr5820-virtual-radio program")
+    parser.add_argument("--srec", help="the embedded firmware's S-record text")
+    parser.add_argument("--objcopy", default="objcopy")
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
+        os.chmod(tmp, 0o755)
+        cases[args.case](args, tmp)

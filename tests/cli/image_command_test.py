@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """End-to-end cases of `qr5820 image`, one per CTest test: image_command_test.py CASE."""
 
-import argparse
 import os
 import random
 import re
 import subprocess
-import sys
-import tempfile
+
+from cli_support import expect, report, run_case
 
 NOT_VALID = "The firmware file selected is not valid for this model."
 FLASH_BASE = 0x08000000
@@ -20,20 +19,11 @@ def run(args, *extra):
     return subprocess.run([args.qr5820, "image", *extra], capture_output=True, text=True, timeout=60)
 
 
-def report(result):
-    return "exit %d\nstdout:\n%s\nstderr:\n%s" % (result.returncode, result.stdout, result.stderr)
-
-
 def fields(stdout):
     """The `Name: value` lines, without the line naming the source."""
     pairs = dict(line.split(": ", 1) for line in stdout.splitlines() if ": " in line)
     pairs.pop("Firmware", None)
     return pairs
-
-
-def expect(condition, message):
-    if not condition:
-        sys.exit("FAIL: " + message)
 
 
 def embedded_agrees_with_its_srec(args, _tmp):
@@ -120,16 +110,5 @@ CASES = {f.__name__: f for f in (embedded_agrees_with_its_srec, binutils_file_ma
                                  flipped_digit_rejected, missing_file_named_in_error, help_and_version)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--srec", required=True, help="S-record text of the embedded firmware")
-    parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-cli-") as tmp:
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-cli-")

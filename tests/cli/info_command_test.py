@@ -2,14 +2,12 @@
 """End-to-end cases of `qr5820 info` against the virtual radio: what it reads, its verdicts, and that it never
 touches the radio. One case per CTest test: info_command_test.py CASE."""
 
-import argparse
 import json
 import signal
 import subprocess
-import tempfile
 import time
 
-from cli_support import Radio, expect, report, wait_for_line
+from cli_support import Radio, expect, report, run_case, wait_for_line
 
 INFO_TIMEOUT_S = 120
 # Exchanges that would change a radio; reading must send none of them.
@@ -118,17 +116,5 @@ CASES = {f.__name__: f for f in (verdicts_against_a_file, two_radios_at_once_as_
                                  interrupt_ends_the_loader_and_exits_3)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
-    parser.add_argument("--srec", required=True, help="the embedded firmware's S-record text")
-    parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-info-") as tmp:
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-info-")

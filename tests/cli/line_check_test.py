@@ -2,17 +2,15 @@
 """End-to-end cases of `qr5820 line-check` against the virtual radio, in loopback mode as a bridged line and
 as a loader that echoes nothing. One case per CTest test: line_check_test.py CASE."""
 
-import argparse
 import json
 import os
 import re
 import signal
 import subprocess
-import tempfile
 import termios
 import time
 
-from cli_support import NOBODY, Radio, expect, report, wait_for_line
+from cli_support import NOBODY, Radio, expect, report, run_case, wait_for_line
 
 CHECK_TIMEOUT_S = 120
 CANNOT_OPEN = "Error\nThe COM port cannot be opened."
@@ -218,18 +216,5 @@ CASES = {f.__name__: f for f in (
     interrupt_stops_and_puts_the_port_back, closed_output_never_stops_the_check)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
-    parser.add_argument("--srec", help="unused: the runner passes it to every script")
-    parser.add_argument("--objcopy", help="unused: the runner passes it to every script")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-line-check-") as tmp:
-        os.chmod(tmp, 0o755)
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-line-check-")

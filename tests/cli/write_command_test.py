@@ -2,15 +2,13 @@
 """End-to-end cases of `qr5820 write` and `qr5820 ports` against the virtual radio, one per CTest test:
 write_command_test.py CASE."""
 
-import argparse
 import os
 import random
 import re
 import subprocess
-import tempfile
 
-from cli_support import (BOOT_FIRST, BOOT_LAST, COMPLETED, FLASH_BASE, MAIN_FIRST, MAIN_LAST, Radio, expect,
-                         report, write)
+from cli_support import (BOOT_FIRST, BOOT_LAST, COMPLETED, FLASH_BASE, MAIN_FIRST, MAIN_LAST, Radio, expect, report,
+                         run_case, write)
 
 SIGNATURE = b"ZV-7730/7731V1 VORANTELIX LMR CB"
 
@@ -95,17 +93,5 @@ CASES = {f.__name__: f for f in (writes_a_binutils_file_exactly, cancels_without
                                  bad_usage_exits_2, port_numbers_come_from_the_port_table)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
-    parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("--srec", help="the embedded firmware's S-record text (not needed here)")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-write-") as tmp:
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-write-")

@@ -3,7 +3,6 @@
 reader of the output going away, a full disk, a trace path that is the firmware, questions with redirected
 output, one radio under two names, the permission hint. One case per CTest test: write_safety_test.py CASE."""
 
-import argparse
 import fcntl
 import grp
 import os
@@ -14,11 +13,10 @@ import shutil
 import signal
 import stat
 import subprocess
-import tempfile
 import termios
 import time
 
-from cli_support import (NOBODY, Radio, embedded_ranges, expect, main_range, report, start_write,
+from cli_support import (NOBODY, Radio, embedded_ranges, expect, main_range, report, run_case, start_write,
                          wait_for_line, write)
 
 
@@ -213,17 +211,5 @@ CASES = {f.__name__: f for f in (
     own_terminal_with_redirected_streams_is_refused, permission_hint_names_only_serial_groups)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
-    parser.add_argument("--srec", required=True, help="the embedded firmware's S-record text")
-    parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-safety-") as tmp:
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-safety-")

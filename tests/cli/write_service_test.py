@@ -3,7 +3,6 @@
 --json, --trace, several radios at once, `qr5820 ports`. One case per CTest test:
 write_service_test.py CASE."""
 
-import argparse
 import fcntl
 import grp
 import json
@@ -13,11 +12,10 @@ import re
 import signal
 import struct
 import subprocess
-import tempfile
 import termios
 import time
 
-from cli_support import (COMPLETED, MAIN_FIRST, NOBODY, Radio, embedded_ranges, expect, main_range, report,
+from cli_support import (COMPLETED, MAIN_FIRST, NOBODY, Radio, embedded_ranges, expect, main_range, report, run_case,
                          start_write, wait_for_line, write)
 
 CANCELLED = "Cancelled before the radio's flash was touched."
@@ -323,18 +321,5 @@ CASES = {f.__name__: f for f in (
     four_radios_at_once, several_radios_exit_status)}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qr5820", required=True)
-    parser.add_argument("--radio", required=True, help="the qr5820-virtual-radio program")
-    parser.add_argument("--srec", required=True, help="the embedded firmware's S-record text")
-    parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="qr5820-service-") as tmp:
-        os.chmod(tmp, 0o755)
-        CASES[args.case](args, tmp)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(CASES, "qr5820-service-")
