@@ -2,8 +2,8 @@
 
 #include "platform/system_ports.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -31,9 +31,16 @@ std::vector<std::string> CurrentPorts() {
 }  // namespace
 
 void AddNewPorts(std::vector<std::string>& numbered, const std::vector<std::string>& current) {
+    // A name may stand twice (a system port also given in QR5820_PORTS): each standing has its own number.
+    std::map<std::string, int> unmatched;
+    for (const auto& name : numbered) ++unmatched[name];
     for (size_t i = 0; i < current.size(); ++i) {
         const std::string& name = current[i];
-        if (name.empty() || std::find(numbered.begin(), numbered.end(), name) != numbered.end()) continue;
+        if (name.empty()) continue;
+        if (auto known = unmatched.find(name); known != unmatched.end() && known->second > 0) {
+            --known->second;
+            continue;
+        }
         // A number the system gives itself (COM7 is port 7) stays that number when it is free.
         if (i >= numbered.size()) numbered.resize(i);
         if (i < numbered.size() && numbered[i].empty()) numbered[i] = name;

@@ -20,8 +20,9 @@ std::vector<std::string> PortTable();
 // The device path of port n, or empty when the table has no such entry.
 std::string PortDevicePath(int portNumber);
 
-// Adds the devices of `current` (a fresh reading, entry n-1 for port n) that `numbered` lacks, without
-// moving any entry of `numbered`: into the same slot when it is free there, else at the end.
+// Adds the entries of `current` (a fresh reading, entry n-1 for port n) that `numbered` lacks, without
+// moving any entry of `numbered`: into the same slot when it is free there, else at the end. A name that
+// stands twice in `current` needs two entries.
 void AddNewPorts(std::vector<std::string>& numbered, const std::vector<std::string>& current);
 
 }  // namespace qr5820
