@@ -25,7 +25,8 @@ std::string InfoText(const InfoResult& r) {
     text += Row("Model", s.model + (s.modelMatches ? " (this updater's model)" : " (another model or market)"));
     if (!s.modelMatches) return text;
     text += Row("Boot version", s.bootVersion);
-    text += Row("Firmware", s.firmwareType + " " + s.firmwareVersion);
+    // A radio without firmware has no type to name.
+    text += Row("Firmware", s.firmwareType == "none" ? s.firmwareVersion : s.firmwareType + " " + s.firmwareVersion);
     text += Row("A write would", std::string("pass the model check; ") +
                                      (s.typeChange.empty() ? "keep the firmware type"
                                                            : "change the firmware type " + s.typeChange) +
