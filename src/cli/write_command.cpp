@@ -12,10 +12,8 @@
 #include "cli/text_events.h"
 #include "cli/write_session.h"
 #include "platform/port_status.h"
-#include "protocol/loader_link.h"
 #include "update/image_state.h"
 #include "update/messages.h"
-#include "update/updater.h"
 
 #include <CLI/CLI.hpp>
 
