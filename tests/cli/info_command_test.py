@@ -58,7 +58,8 @@ def verdicts_against_a_file(args, tmp):
 
 
 def two_radios_at_once_as_json(args, tmp):
-    with Radio(args, tmp, name="old") as old, \
+    # Both loaders answer at the sixth trial speed, so each radio takes about 14 s to find.
+    with Radio(args, tmp, name="old", entry_baud="38400") as old, \
             Radio(args, tmp, "--fw-info", "V1.00.00", name="current", entry_baud="38400") as current:
         started = time.monotonic()
         result = info(args, "--port", old.path, "--port", current.path, "--json")
@@ -66,13 +67,14 @@ def two_radios_at_once_as_json(args, tmp):
     expect(result.returncode == 0, report(result))
     objects = {o["port"]: o for o in map(json.loads, result.stdout.splitlines())}
     expect(set(objects) == {old.path, current.path}, result.stdout)
-    expect({"outcome": "read", "exit_status": 0, "loader_baud": 9600, "model": "PZV7731A", "model_ok": True,
+    expect({"outcome": "read", "exit_status": 0, "loader_baud": 38400, "model": "PZV7731A", "model_ok": True,
             "firmware_type": "COMMON", "firmware_version": "V0.99.00", "version_change": "V0.99.00 -> V1.00.00",
             "verdict": "would update V0.99.00 -> V1.00.00"}.items() <= objects[old.path].items(), result.stdout)
     expect(objects[current.path]["loader_baud"] == 38400 and objects[current.path]["verdict"] == "already V1.00.00",
            result.stdout)
-    # The radio at the sixth trial speed takes the longest; read one after the other they would add up.
-    expect(seconds < 2 * objects[current.path]["seconds"] + 5, "%.1f s for both\n%s" % (seconds, result.stdout))
+    # Read one after the other, the two searches would add up.
+    both = objects[old.path]["seconds"] + objects[current.path]["seconds"]
+    expect(seconds < 0.75 * both, "%.1f s for both, %.1f s one after the other\n%s" % (seconds, both, result.stdout))
     expect(untouched(old) and untouched(current), old.transcript() + current.transcript())
 
 
