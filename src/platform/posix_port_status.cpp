@@ -103,7 +103,8 @@ bool IsOwnTerminal(const std::string& path) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         if (isatty(fd) && DeviceOfFd(fd) == device) return true;
     // /dev/tty is only an alias (its own device 5:0); the kernel names the terminal behind it.
-    return device == makedev(5, 0) || (ControllingTerminal() != 0 && ControllingTerminal() == device);
+    const dev_t controlling = ControllingTerminal();
+    return device == makedev(5, 0) || (controlling != 0 && controlling == device);
 }
 
 bool SameDevice(const std::string& a, const std::string& b) {
