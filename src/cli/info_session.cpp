@@ -33,7 +33,7 @@ InfoResult InfoSession::Run() {
     result.port = port_;
     PlainFrontEnd ui;  // reading asks nothing; the survey needs a front end only to wait for its worker
     LoaderLink link;
-    link.SetPortPath(devicePath_);
+    SetPortArgument(link, port_);
     link.SetFirstTrialBaud(entryBaud_);
     link.SetTracer(this);
     Updater updater(state_, link, ui);

@@ -27,8 +27,7 @@ constexpr const char* kInterruptedText = "Interrupted: the check stopped and the
 std::string OpenPort(SerialPort& port, const std::string& argument, const std::string& path) {
     if (path.empty()) return OpenFailureDetail(argument, path);
     if (std::string held = HeldByOthersDetail(path); !held.empty()) return held;
-    if (IsPortNumber(argument)) port.SetPortNumber(std::stoi(argument));
-    else port.SetPortPath(argument);
+    SetPortArgument(port, argument);
     if (port.Open()) return {};
     port.Close();  // it may have opened and then refused its settings
     return OpenFailureDetail(argument, path);

@@ -14,6 +14,11 @@ std::string PortArgumentPath(const std::string& port) {
     return port.size() > 3 ? std::string() : PortDevicePath(std::stoi(port));
 }
 
+void SetPortArgument(SerialPort& port, const std::string& argument) {
+    if (IsPortNumber(argument)) port.SetPortNumber(std::stoi(argument));
+    else port.SetPortPath(argument);
+}
+
 std::string CheckPortArgument(const std::string& port) {
     if (port.empty()) return "a port is a device path or a number";
     if (IsPortNumber(port) && (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber))

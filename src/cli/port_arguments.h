@@ -1,6 +1,8 @@
 #pragma once
 // The ports a person names on the command line: a device path or a number of the port table.
 
+#include "link/serial_port.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@ bool IsPortNumber(const std::string& port);
 // The device a port argument names: the table's path for a number (empty when the table has none),
 // else the path as given.
 std::string PortArgumentPath(const std::string& port);
+
+// Points the port at what the argument names: a number through the port table (so that a number the
+// table lacks fails to open), a path as it stands.
+void SetPortArgument(SerialPort& port, const std::string& argument);
 
 // Why a port argument cannot be a radio's port (empty when it can): a number outside the table's range,
 // or this program's own terminal, by path or by number.

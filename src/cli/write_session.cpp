@@ -45,8 +45,7 @@ WriteResult WriteSession::Run() {
                            return notes_.BlocksDone(position, static_cast<int>(state_.mainBlocks.size()));
                        });
     LoaderLink link;
-    if (IsPortNumber(settings_.port)) link.SetPortNumber(std::stoi(settings_.port));
-    else link.SetPortPath(settings_.port);
+    SetPortArgument(link, settings_.port);
     link.SetFirstTrialBaud(settings_.entryBaud);
     link.SetTracer(this);
     Updater updater(state_, link, ui);

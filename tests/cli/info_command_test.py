@@ -3,6 +3,7 @@
 touches the radio. One case per CTest test: info_command_test.py CASE."""
 
 import json
+import os
 import signal
 import subprocess
 import time
@@ -89,6 +90,17 @@ def silent_port_is_not_read(args, tmp):
     expect(len(tries) >= 7, "not every trial speed was tried:\n" + radio.transcript())
 
 
+def number_outside_the_table_reads_nothing(args, tmp):
+    # The radio is port 1 and the only one; port 2 names nothing and must not fall back on port 1.
+    with Radio(args, tmp) as radio:
+        env = dict(os.environ, QR5820_PORTS=radio.path, QR5820_NO_SYSTEM_PORTS="1")
+        result = subprocess.run([args.qr5820, "info", "--port", "2"], capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=INFO_TIMEOUT_S, env=env)
+        time.sleep(0.2)
+    expect(result.returncode == 1 and "Port 2 is not in the port table" in result.stdout, report(result))
+    expect(not radio.events("port-opened"), "another port was read:\n" + radio.transcript())
+
+
 def interrupt_ends_the_loader_and_exits_3(args, tmp):
     # The loader answers only at the last trial speed, so the search is still running when the first interrupt
     # comes; after the identity the radio keeps the firmware information back, so the second meets a waiting read.
@@ -116,7 +128,7 @@ def interrupt_ends_the_loader_and_exits_3(args, tmp):
 
 
 CASES = {f.__name__: f for f in (verdicts_against_a_file, two_radios_at_once_as_json, silent_port_is_not_read,
-                                 interrupt_ends_the_loader_and_exits_3)}
+                                 number_outside_the_table_reads_nothing, interrupt_ends_the_loader_and_exits_3)}
 
 
 if __name__ == "__main__":
