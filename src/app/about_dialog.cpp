@@ -1,7 +1,6 @@
 #include "app/about_dialog.h"
 
 #include "app/app_icon.h"
-#include "app/app_texts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,14 +8,14 @@
 
 namespace qr5820::app {
 
-AboutDialog::AboutDialog(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent, const QString& title, const QString& productLine)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("aboutDialog");
-    setWindowTitle(QString::fromLatin1(kTitlePattern).replace(QLatin1String("<<x>>"), QLatin1String(kAboutReleaseCode)));
+    setWindowTitle(title);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(32, 32));
-    auto* product = new QLabel(QString::fromLatin1(kAboutProductLine), this);
+    auto* product = new QLabel(productLine, this);
     product->setObjectName("productText");
     auto* build = new QLabel(QStringLiteral("qr5820-updater %1").arg(QStringLiteral(QR5820_VERSION)), this);
     build->setObjectName("buildText");

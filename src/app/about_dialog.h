@@ -8,7 +8,7 @@ namespace qr5820::app {
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget* parent);
+    AboutDialog(QWidget* parent, const QString& title, const QString& productLine);
 };
 
 }  // namespace qr5820::app

@@ -1,6 +1,7 @@
 #include "app/special_settings_dialog.h"
 
-#include "app/app_texts.h"
+#include "app/qt_message_box.h"
+#include "desktop/desktop_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,22 +11,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qr5820::app {
 namespace {
 
-struct SpeedRow {
-    const char* text;
-    int32_t code;
-};
-
-// Both lists offer every speed code, slowest first.
-constexpr SpeedRow kSpeedTable[] = {
-    {"19200", 1}, {"38400", 2}, {"57600", 3}, {"115200", 4}, {"230400", 5}, {"460800", 6}, {"921600", 7},
-};
+using desktop::SettingsControl;
 
 QComboBox* SpeedList(QWidget* parent, const char* name) {
     // A selection-only list: typed characters pick an entry, they never stand as text of their own,
@@ -37,15 +29,16 @@ QComboBox* SpeedList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent)
+SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent, desktop::SpecialSettingsBehaviour& behaviour)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      behaviour_(behaviour),
       useFileBox_(new QCheckBox(QStringLiteral("Use my Mot file"), this)),
       pathBox_(new QLineEdit(this)),
       referButton_(new QPushButton(QStringLiteral("Refer"), this)),
       normalSpeedList_(SpeedList(this, "normalSpeedList")),
       highSpeedList_(SpeedList(this, "highSpeedList")) {
     setObjectName("specialSettingsDialog");
-    setWindowTitle(QStringLiteral("Special Settings"));
+    setWindowTitle(QString::fromLatin1(desktop::kSpecialSettingsTitle));
     useFileBox_->setObjectName("useFileBox");
     pathBox_->setObjectName("pathBox");
     pathBox_->setReadOnly(true);
@@ -83,71 +76,69 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(useFileBox_, &QCheckBox::clicked, this, &SpecialSettingsDialog::OnToggleUserFile);
-    connect(referButton_, &QPushButton::clicked, this, &SpecialSettingsDialog::OnRefer);
+    connect(useFileBox_, &QCheckBox::clicked, this, [this] { behaviour_.OnToggleUserFile(); });
+    connect(referButton_, &QPushButton::clicked, this, [this] { behaviour_.OnRefer(); });
     connect(normalSpeedList_, &QComboBox::activated, this,
-            [this] { normalSpeedCode = normalSpeedList_->currentData().toInt(); });
+            [this] { behaviour_.OnNormalSpeedSelected(normalSpeedList_->currentData().toInt()); });
     connect(highSpeedList_, &QComboBox::activated, this,
-            [this] { highSpeedCode = highSpeedList_->currentData().toInt(); });
+            [this] { behaviour_.OnHighSpeedSelected(highSpeedList_->currentData().toInt()); });
     connect(setButton, &QPushButton::clicked, this, &SpecialSettingsDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &SpecialSettingsDialog::reject);
 }
 
 int SpecialSettingsDialog::exec() {
-    OnInitDialog();
+    behaviour_.OnInitDialog(*this);
     return QDialog::exec();
 }
 
-void SpecialSettingsDialog::OnInitDialog() {
-    EnableFileControls(useUserFile != 0);
-    useFileBox_->setChecked(useUserFile != 0);
-    // The path box starts empty every time, whatever path the settings hold.
-    pathBox_->clear();
-    normalSpeedList_->clear();
-    highSpeedList_->clear();
-    normalSpeedList_->setCurrentIndex(-1);
-    for (const SpeedRow& row : kSpeedTable) {
-        normalSpeedList_->addItem(QString::fromLatin1(row.text), row.code);
-        if (row.code == normalSpeedCode) normalSpeedList_->setCurrentIndex(normalSpeedList_->count() - 1);
-        highSpeedList_->addItem(QString::fromLatin1(row.text), row.code);
-        if (row.code == highSpeedCode) highSpeedList_->setCurrentIndex(highSpeedList_->count() - 1);
+QWidget* SpecialSettingsDialog::Widget(SettingsControl control) const {
+    switch (control) {
+        case SettingsControl::UseUserFile: return useFileBox_;
+        case SettingsControl::Path: return pathBox_;
+        case SettingsControl::Refer: return referButton_;
+        case SettingsControl::NormalSpeedList: return normalSpeedList_;
+        case SettingsControl::HighSpeedList: return highSpeedList_;
     }
-    // A code outside the table leaves its list without a selection.
-    if (normalSpeedCode < 1 || normalSpeedCode > 7) normalSpeedList_->setCurrentIndex(-1);
-    if (highSpeedCode < 1 || highSpeedCode > 7) highSpeedList_->setCurrentIndex(-1);
+    return nullptr;
 }
 
-void SpecialSettingsDialog::EnableFileControls(bool enabled) {
-    pathBox_->setEnabled(enabled);
-    referButton_->setEnabled(enabled);
+void SpecialSettingsDialog::SetEnabled(SettingsControl control, bool enabled) { Widget(control)->setEnabled(enabled); }
+
+void SpecialSettingsDialog::SetChecked(SettingsControl control, bool checked) {
+    if (auto* box = qobject_cast<QCheckBox*>(Widget(control))) box->setChecked(checked);
 }
 
-void SpecialSettingsDialog::OnToggleUserFile() {
-    // The setting leads; the check box has toggled itself on the same click.
-    useUserFile = 1 - useUserFile;
-    EnableFileControls(useUserFile == 1);
+void SpecialSettingsDialog::SetText(SettingsControl control, const std::string& text) {
+    if (auto* box = qobject_cast<QLineEdit*>(Widget(control))) box->setText(QString::fromStdString(text));
 }
 
-void SpecialSettingsDialog::OnRefer() {
+void SpecialSettingsDialog::FillList(SettingsControl list, const std::vector<desktop::ListEntry>& entries,
+                                     int selected) {
+    auto* combo = qobject_cast<QComboBox*>(Widget(list));
+    if (!combo) return;
+    combo->clear();
+    for (const desktop::ListEntry& entry : entries) combo->addItem(QString::fromStdString(entry.text), entry.data);
+    combo->setCurrentIndex(selected);
+}
+
+std::optional<std::string> SpecialSettingsDialog::AskForFileName(const desktop::FileFilter& filter) {
     QFileDialog chooser(this);
     chooser.setObjectName("referFileDialog");
-    chooser.setNameFilter(QString::fromLatin1(kSrecFileFilter));
+    // The caption carries its pattern, as the toolkit expects a filter to.
+    chooser.setNameFilter(QString::fromUtf8(filter.caption));
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
-    userFilePath = chooser.selectedFiles().constFirst();
-    pathBox_->setText(userFilePath);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+    return chooser.selectedFiles().constFirst().toStdString();
+}
+
+BoxAnswer SpecialSettingsDialog::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                                BoxButtons buttons) {
+    return ShowQtMessageBox(*this, text, title, icon, buttons);
 }
 
 void SpecialSettingsDialog::accept() {
-    if (useUserFile == 1 && pathBox_->text().isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kTitleInputError),
-                        QString::fromLatin1(kTextMustInputFileName), QMessageBox::Ok, this);
-        box.setObjectName("messageBox");
-        box.exec();
-        return;
-    }
-    QDialog::accept();
+    if (behaviour_.OnSet()) QDialog::accept();
 }
 
 }  // namespace qr5820::app

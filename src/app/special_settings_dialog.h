@@ -1,11 +1,10 @@
 #pragma once
-// Designer mode's settings: an S-record file of the user's in place of the embedded firmware, and
-// the speed codes behind "Normal" and "High". It edits copies; the caller takes them back on Set.
+// The Special Settings dialog's Qt face; the rules and the values it edits are the behaviour's.
+
+#include "desktop/special_settings_behaviour.h"
+#include "desktop/special_settings_view.h"
 
 #include <QDialog>
-#include <QString>
-
-#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -14,29 +13,31 @@ class QPushButton;
 
 namespace qr5820::app {
 
-class SpecialSettingsDialog : public QDialog {
+class SpecialSettingsDialog : public QDialog, public desktop::SpecialSettingsView {
     Q_OBJECT
 public:
-    explicit SpecialSettingsDialog(QWidget* parent);
-
-    // Set by the caller before exec(); read back after a run that ended with Set (Accepted).
-    int32_t highSpeedCode = 0;
-    int32_t normalSpeedCode = 0;
-    int32_t useUserFile = 0;
-    QString userFilePath;
+    SpecialSettingsDialog(QWidget* parent, desktop::SpecialSettingsBehaviour& behaviour);
 
     int exec() override;
 
+    // desktop::SpecialSettingsView
+    void SetEnabled(desktop::SettingsControl control, bool enabled) override;
+    void SetChecked(desktop::SettingsControl control, bool checked) override;
+    void SetText(desktop::SettingsControl control, const std::string& text) override;
+    void FillList(desktop::SettingsControl list, const std::vector<desktop::ListEntry>& entries,
+                  int selected) override;
+    std::optional<std::string> AskForFileName(const desktop::FileFilter& filter) override;
+    BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                             BoxButtons buttons) override;
+
 protected:
-    // Set: refused with a file chosen but no path given.
+    // Set: the behaviour may refuse it.
     void accept() override;
 
 private:
-    void OnInitDialog();
-    void OnToggleUserFile();
-    void OnRefer();
-    void EnableFileControls(bool enabled);
+    QWidget* Widget(desktop::SettingsControl control) const;
 
+    desktop::SpecialSettingsBehaviour& behaviour_;
     QCheckBox* useFileBox_;
     QLineEdit* pathBox_;
     QPushButton* referButton_;

@@ -38,7 +38,7 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
 
     // A desktop session that wants to log out while a Write runs is told no.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog](QSessionManager& manager) {
-        if (dialog.Operating()) manager.cancel();
+        if (!dialog.MaySessionEnd()) manager.cancel();
     });
 
     dialog.OnInitDialog();

@@ -2,13 +2,12 @@
 
 #include "app/about_dialog.h"
 #include "app/app_icon.h"
-#include "app/app_texts.h"
+#include "app/qt_event_wait.h"
+#include "app/qt_message_box.h"
 #include "app/special_settings_dialog.h"
-#include "update/image_state.h"
-#include "update/messages.h"
-#include "update/special_settings.h"
-#include "update/write_operation.h"
+#include "desktop/desktop_texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -21,6 +20,8 @@
 
 namespace qr5820::app {
 namespace {
+
+using desktop::MainControl;
 
 QLineEdit* ReadOnlyBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -35,155 +36,211 @@ QLabel* Label(QWidget* parent, const char* name, const char* caption) {
     return label;
 }
 
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QComboBox* List(QWidget* parent, const char* name) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setMinimumContentsLength(6);
+    return list;
+}
+
+std::vector<std::string> Utf8Words(const QStringList& arguments) {
+    std::vector<std::string> words;
+    for (const QString& argument : arguments) words.push_back(argument.toStdString());
+    return words;
+}
+
 }  // namespace
 
 UpdaterDialog::UpdaterDialog(LoaderLink& link, FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
-                             QStringList arguments, Banner& banner, QWidget* parent)
+                             const QStringList& arguments, Banner& banner, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      link_(link),
-      image_(image),
-      embeddedFirmware_(embeddedFirmware),
-      arguments_(std::move(arguments)),
       banner_(banner),
-      specialSettingsButton_(new QPushButton(QStringLiteral("Special Settings"), this)),
-      portList_(new QComboBox(this)),
-      speedList_(new QComboBox(this)),
-      checksumBox_(ReadOnlyBox(this, "checksumBox")),
+      portList_(List(this, "portList")),
+      speedList_(List(this, "speedList")),
       progressBar_(new QProgressBar(this)),
-      writeButton_(new QPushButton(QStringLiteral("&Write"), this)),
-      exitButton_(new QPushButton(QStringLiteral("&Exit"), this)),
-      bootVersionLabel_(Label(this, "bootVersionLabel", "Boot Version:")),
-      bootChecksumLabel_(Label(this, "bootChecksumLabel", "Boot Checksum:")),
-      bootVersionBox_(ReadOnlyBox(this, "bootVersionBox")),
-      bootChecksumBox_(ReadOnlyBox(this, "bootChecksumBox")),
-      ui_(*this, *progressBar_, [this](bool locked, bool designerMode) { SetControlsLocked(locked, designerMode); }),
-      updater_(state_, link_, ui_) {
+      exitButton_(Button(this, "exitButton", "&Exit")),
+      behaviour_(*this, link, image, embeddedFirmware, Utf8Words(arguments)) {
     setWindowTitle(QStringLiteral("Updater for QR-5820"));
     setWindowIcon(AppIcon());
     BuildControls();
 }
 
+QWidget* UpdaterDialog::Widget(MainControl control) const { return controls_[static_cast<int>(control)]; }
+
 void UpdaterDialog::BuildControls() {
-    specialSettingsButton_->setObjectName("specialSettingsButton");
-    portList_->setObjectName("portList");
-    speedList_->setObjectName("speedList");
     progressBar_->setObjectName("progressBar");
-    writeButton_->setObjectName("writeButton");
-    exitButton_->setObjectName("exitButton");
+    controls_ = {
+        Button(this, "specialSettingsButton", "Special Settings"),  // SpecialSettings
+        portList_,                                                   // PortList
+        speedList_,                                                  // SpeedList
+        ReadOnlyBox(this, "checksumBox"),                            // Checksum
+        progressBar_,                                                // Progress
+        Button(this, "writeButton", "&Write"),                      // Write
+        exitButton_,                                                 // Exit
+        ReadOnlyBox(this, "bootVersionBox"),                         // BootVersion
+        ReadOnlyBox(this, "bootChecksumBox"),                        // BootChecksum
+        Label(this, "bootVersionLabel", "Boot Version:"),            // BootVersionLabel
+        Label(this, "bootChecksumLabel", "Boot Checksum:"),          // BootChecksumLabel
+    };
+    auto* specialSettings = static_cast<QPushButton*>(Widget(MainControl::SpecialSettings));
+    auto* write = static_cast<QPushButton*>(Widget(MainControl::Write));
 
     progressBar_->setTextVisible(false);
     progressBar_->reset();
     // Exit is the default button and, through reject(), the cancel command. Return on a focused
     // button presses that button (the buttons keep the dialog's auto-default behaviour).
     exitButton_->setDefault(true);
-    specialSettingsButton_->hide();
-    for (QWidget* boot : {static_cast<QWidget*>(bootVersionLabel_), static_cast<QWidget*>(bootChecksumLabel_),
-                          static_cast<QWidget*>(bootVersionBox_), static_cast<QWidget*>(bootChecksumBox_)})
-        boot->hide();
-    for (QComboBox* list : {portList_, speedList_}) list->setMinimumContentsLength(6);
+    for (MainControl hidden : {MainControl::SpecialSettings, MainControl::BootVersionLabel,
+                               MainControl::BootChecksumLabel, MainControl::BootVersion, MainControl::BootChecksum})
+        Widget(hidden)->hide();
     // Room for eight characters of version text; the checksums show four digits.
-    const int boxWidth = checksumBox_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW"));
-    for (QLineEdit* box : {checksumBox_, bootVersionBox_, bootChecksumBox_}) box->setFixedWidth(boxWidth);
+    const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW"));
+    for (MainControl box : {MainControl::Checksum, MainControl::BootVersion, MainControl::BootChecksum})
+        Widget(box)->setFixedWidth(boxWidth);
 
     // The arrangement of the window: lists on the left, checksum on the right, the bar across,
     // boot displays under it on the left, Write and Exit on the right.
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(2, 1);
-    grid->addWidget(specialSettingsButton_, 0, 3, 1, 2, Qt::AlignRight);
+    grid->addWidget(specialSettings, 0, 3, 1, 2, Qt::AlignRight);
     grid->addWidget(Label(this, "comPortLabel", "Com Port:"), 1, 0);
     grid->addWidget(portList_, 1, 1);
     grid->addWidget(Label(this, "checksumLabel", "Checksum"), 1, 3);
-    grid->addWidget(checksumBox_, 1, 4);
+    grid->addWidget(Widget(MainControl::Checksum), 1, 4);
     grid->addWidget(Label(this, "speedLabel", "Speed:"), 2, 0);
     grid->addWidget(speedList_, 2, 1);
     grid->addWidget(Label(this, "progressLabel", "Progress"), 3, 0, 1, 2);
     grid->addWidget(progressBar_, 4, 0, 1, 6);
-    grid->addWidget(bootVersionLabel_, 5, 0);
-    grid->addWidget(bootVersionBox_, 5, 1, Qt::AlignLeft);
-    grid->addWidget(writeButton_, 5, 4);
+    grid->addWidget(Widget(MainControl::BootVersionLabel), 5, 0);
+    grid->addWidget(Widget(MainControl::BootVersion), 5, 1, Qt::AlignLeft);
+    grid->addWidget(write, 5, 4);
     grid->addWidget(exitButton_, 5, 5);
-    grid->addWidget(bootChecksumLabel_, 6, 0);
-    grid->addWidget(bootChecksumBox_, 6, 1, Qt::AlignLeft);
+    grid->addWidget(Widget(MainControl::BootChecksumLabel), 6, 0);
+    grid->addWidget(Widget(MainControl::BootChecksum), 6, 1, Qt::AlignLeft);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     progressBar_->setMinimumWidth(440);
 
-    setTabOrder(specialSettingsButton_, portList_);
+    setTabOrder(specialSettings, portList_);
     setTabOrder(portList_, speedList_);
-    setTabOrder(speedList_, checksumBox_);
-    setTabOrder(checksumBox_, writeButton_);
-    setTabOrder(writeButton_, exitButton_);
-    setTabOrder(exitButton_, bootChecksumBox_);
-    setTabOrder(bootChecksumBox_, bootVersionBox_);
+    setTabOrder(speedList_, Widget(MainControl::Checksum));
+    setTabOrder(Widget(MainControl::Checksum), write);
+    setTabOrder(write, exitButton_);
+    setTabOrder(exitButton_, Widget(MainControl::BootChecksum));
+    setTabOrder(Widget(MainControl::BootChecksum), Widget(MainControl::BootVersion));
 
-    connect(writeButton_, &QPushButton::clicked, this, &UpdaterDialog::OnWrite);
+    connect(write, &QPushButton::clicked, this, &UpdaterDialog::OnWrite);
     connect(exitButton_, &QPushButton::clicked, this, &UpdaterDialog::reject);
-    connect(specialSettingsButton_, &QPushButton::clicked, this, &UpdaterDialog::OnSpecialSettings);
+    connect(specialSettings, &QPushButton::clicked, this, &UpdaterDialog::OnSpecialSettings);
     connect(portList_, &QComboBox::activated, this, &UpdaterDialog::OnPortSelected);
     connect(speedList_, &QComboBox::activated, this, &UpdaterDialog::OnSpeedSelected);
 }
 
-void UpdaterDialog::SetControlsLocked(bool locked, bool designerMode) {
-    for (QWidget* control : {static_cast<QWidget*>(writeButton_), static_cast<QWidget*>(exitButton_),
-                             static_cast<QWidget*>(portList_), static_cast<QWidget*>(speedList_)})
-        control->setEnabled(!locked);
-    if (designerMode) specialSettingsButton_->setEnabled(!locked);
-}
-
-void UpdaterDialog::OnWrite() { qr5820::OnWrite(updater_); }
-
 void UpdaterDialog::OnPortSelected() {
     const QVariant port = portList_->currentData();
-    if (port.isValid()) link_.SetPortNumber(port.toInt());
+    if (port.isValid()) behaviour_.OnPortSelected(port.toInt());
 }
 
-void UpdaterDialog::OnSpeedSelected() { state_.speedChoice = speedList_->currentData().toInt(); }
-
-void UpdaterDialog::OnSpecialSettings() {
-    if (state_.designerMode != 1) return;
-    SpecialSettingsDialog settings(this);
-    settings.normalSpeedCode = state_.normalSpeedCode;
-    settings.highSpeedCode = state_.highSpeedCode;
-    settings.useUserFile = state_.useUserFile;
-    settings.userFilePath = QString::fromStdString(state_.userFilePath);
-    if (settings.exec() != QDialog::Accepted) return;
-
-    const SpecialSettings chosen{settings.normalSpeedCode, settings.highSpeedCode, settings.useUserFile,
-                                 settings.userFilePath.toStdString()};
-    if (chosen.useUserFile != 0) {
-        writeButton_->setEnabled(false);
-        exitButton_->setEnabled(false);
-    }
-    const SpecialSettingsResult result = ApplySpecialSettings(updater_, image_, chosen);
-    if (!result.reloaded) return;
-    setWindowTitle(QString::fromStdString(result.title));
-    if (!result.checksumText.empty()) checksumBox_->setText(QString::fromStdString(result.checksumText));
-    // The boot displays follow the firmware that a Write would now send.
-    if (result.valid && state_.bootCheck == 1) {
-        bootVersionBox_->setText(QString::fromLatin1(VersionText(state_.bootVersion).c_str()));
-        bootChecksumBox_->setText(QString::fromStdString(result.bootChecksumText));
-    }
-    writeButton_->setEnabled(result.valid);
-    exitButton_->setEnabled(true);
+void UpdaterDialog::OnSpeedSelected() {
+    const QVariant choice = speedList_->currentData();
+    if (choice.isValid()) behaviour_.OnSpeedSelected(choice.toInt());
 }
 
-void UpdaterDialog::OnAbout() {
-    if (Operating()) return;
-    AboutDialog about(this);
+void UpdaterDialog::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void UpdaterDialog::SetText(MainControl control, const std::string& text) {
+    QWidget* widget = Widget(control);
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) box->setText(QString::fromStdString(text));
+    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(QString::fromStdString(text));
+}
+
+void UpdaterDialog::SetEnabled(MainControl control, bool enabled) { Widget(control)->setEnabled(enabled); }
+
+void UpdaterDialog::SetVisible(MainControl control, bool visible) { Widget(control)->setVisible(visible); }
+
+void UpdaterDialog::FillList(MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) {
+    auto* combo = qobject_cast<QComboBox*>(Widget(list));
+    if (!combo) return;
+    combo->clear();
+    for (const desktop::ListEntry& entry : entries) {
+        combo->addItem(QString::fromStdString(entry.text), entry.data);
+        if (!entry.tooltip.empty())
+            combo->setItemData(combo->count() - 1, QString::fromStdString(entry.tooltip), Qt::ToolTipRole);
+    }
+    combo->setCurrentIndex(selected);
+}
+
+void UpdaterDialog::SetCloseCommandEnabled(bool) {
+    // The window manager's close button stays; reject() refuses while a Write runs.
+}
+
+void UpdaterDialog::FocusFirstControl() {
+    // The first control of the tab order that takes input; a button is passed over, since with the
+    // focus it would take Return and Space for itself. Left to itself the toolkit would pick Exit,
+    // the default button, where a key pressed at once would ask to leave.
+    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain()) {
+        if (control->isEnabled() && control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QPushButton*>(control)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void UpdaterDialog::SetWaitCursor(bool waiting) {
+    if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void UpdaterDialog::ShowBanner(const desktop::BannerTexts& texts) {
+    BannerTexts shown;
+    for (int i = 0; i < desktop::kBannerTextCount; ++i) shown[i] = QString::fromStdString(texts[i]);
+    banner_.Enable(true);
+    banner_.SetTexts(shown);
+    banner_.Show(this);
+}
+
+void UpdaterDialog::HideBanner() { banner_.Hide(); }
+
+BoxAnswer UpdaterDialog::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                        BoxButtons buttons) {
+    return ShowQtMessageBox(*this, text, title, icon, buttons);
+}
+
+void UpdaterDialog::SetProgressRange(int maximum) { progressBar_->setRange(0, maximum); }
+
+void UpdaterDialog::SetProgressPosition(int position) {
+    if (position < 0) progressBar_->reset();
+    else progressBar_->setValue(position);
+}
+
+void UpdaterDialog::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) {
+    WaitForWorkerWithEvents(*this, mailbox, finished);
+}
+
+void UpdaterDialog::DiscardInput(int first, int last) { DiscardQueuedInput(first, last); }
+
+bool UpdaterDialog::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {
+    SpecialSettingsDialog dialog(this, settings);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void UpdaterDialog::ShowAbout(const std::string& title, const std::string& productLine) {
+    AboutDialog about(this, QString::fromStdString(title), QString::fromStdString(productLine));
     about.exec();
 }
 
-void UpdaterDialog::reject() {
-    // Exit is disabled while the dialog starts or a Write runs: then nothing closes the window.
-    if (Operating() || !exitButton_->isEnabled()) return;
-    if (ui_.ShowMessageBox(kTextExitQuestion, kTitleConfirmation, BoxIcon::Question, BoxButtons::OkCancel) ==
-        BoxAnswer::Ok)
-        QDialog::reject();
-}
+void UpdaterDialog::EndDialog() { QDialog::reject(); }
 
 void UpdaterDialog::contextMenuEvent(QContextMenuEvent* event) {
     if (Operating()) return;
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&About QR-5820_Updater..."), this, &UpdaterDialog::OnAbout);
+    menu.addAction(QString::fromLatin1(desktop::kAboutMenuText), this, &UpdaterDialog::OnAbout);
     menu.exec(event->globalPos());
 }
 

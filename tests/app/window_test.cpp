@@ -124,9 +124,8 @@ TEST_F(DesktopFixture, InputQueuedDuringTheProbeIsDropped) {
     QCoreApplication::postEvent(exit, new QMouseEvent(QEvent::MouseButtonRelease, centre, exit->mapToGlobal(centre),
                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     QCoreApplication::postEvent(dialog.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    app::QtFrontEnd front(*dialog, *Find<QProgressBar>("progressBar"), [](bool, bool) {});
-    front.DiscardMessages(kKeyboardMessageFirst, kKeyboardMessageLast);
-    front.DiscardMessages(kMouseMessageFirst, kMouseMessageLast);
+    dialog->DiscardInput(kKeyboardMessageFirst, kKeyboardMessageLast);
+    dialog->DiscardInput(kMouseMessageFirst, kMouseMessageLast);
     QCoreApplication::processEvents();
     EXPECT_TRUE(answerer.boxes.empty()) << "a dropped click or key still asked to exit";
     EXPECT_TRUE(dialog->isVisible());

@@ -1,7 +1,9 @@
 #pragma once
-// The desktop program's own captions and texts, exactly as a person sees them.
+// The desktop program's own captions and texts, exactly as a person sees them, in either face.
 
-namespace qr5820::app {
+#include <string>
+
+namespace qr5820::desktop {
 
 inline constexpr const char* kTitlePattern = "Updater for QR-5820     Ver. <<x>>";
 inline constexpr const char* kTextDesignerVersion = "This is Special Version for Designer!";
@@ -10,10 +12,17 @@ inline constexpr const char* kTextExitQuestion = "Do you wish to exit this progr
 inline constexpr const char* kTitleConfirmation = "Confirmation";
 inline constexpr const char* kTextMustInputFileName = "Must input file name";
 inline constexpr const char* kTitleInputError = "ERROR";
-inline constexpr const char* kSrecFileFilter = "MOT File(*.srec)";
+inline constexpr const char* kSpecialSettingsTitle = "Special Settings";
 
 // The About dialog: its title carries the release code in place of the version.
 inline constexpr const char* kAboutReleaseCode = "Q512-4T";
 inline constexpr const char* kAboutProductLine = "Updater for QR-5820";
+inline constexpr const char* kAboutMenuText = "&About QR-5820_Updater...";
 
-}  // namespace qr5820::app
+// Why a log-off or shut-down is refused while a Write runs.
+inline constexpr const char* kTextWriteRunning = "A firmware write is running. Wait until it has finished.";
+
+// The About dialog's title: the title pattern with the release code.
+std::string AboutTitle();
+
+}  // namespace qr5820::desktop

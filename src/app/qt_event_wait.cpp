@@ -1,15 +1,13 @@
-#include "app/qt_front_end.h"
+#include "app/qt_event_wait.h"
 
+#include "link/event_pump.h"
 #include "update/worker_mailbox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QMetaObject>
-#include <QProgressBar>
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -17,17 +15,6 @@
 
 namespace qr5820::app {
 namespace {
-
-QMessageBox::Icon IconFor(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::None: return QMessageBox::NoIcon;
-        case BoxIcon::Information: return QMessageBox::Information;
-        case BoxIcon::Warning: return QMessageBox::Warning;
-        case BoxIcon::Error: return QMessageBox::Critical;
-        case BoxIcon::Question: return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
 
 bool IsKeyEvent(QEvent::Type type) {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
@@ -78,41 +65,10 @@ private:
 
 }  // namespace
 
-QtFrontEnd::QtFrontEnd(QWidget& owner, QProgressBar& progressBar, std::function<void(bool, bool)> setLocked)
-    : owner_(owner), progressBar_(progressBar), setLocked_(std::move(setLocked)) {}
-
-BoxAnswer QtFrontEnd::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
-                                     BoxButtons buttons) {
-    const bool question = buttons == BoxButtons::OkCancel;
-    QMessageBox box(IconFor(icon), QString::fromStdString(title), QString::fromStdString(text),
-                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &owner_);
-    box.setObjectName("messageBox");
-    // Closing a question counts as Cancel.
-    if (question) box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
-}
-
-void QtFrontEnd::SetProgressRange(int maximum) { progressBar_.setRange(0, maximum); }
-
-void QtFrontEnd::SetProgressPosition(int position) {
-    if (position < 0) progressBar_.reset();
-    else progressBar_.setValue(position);
-}
-
-void QtFrontEnd::LockControls(bool designerMode) {
-    operating_ = true;
-    setLocked_(true, designerMode);
-}
-
-void QtFrontEnd::UnlockControls(bool designerMode) {
-    setLocked_(false, designerMode);
-    operating_ = false;
-}
-
-void QtFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) {
-    // The owner is the context: should the dialog go, its pending calls go with it.
-    mailbox.SetWakeUp([this, &mailbox] {
-        QMetaObject::invokeMethod(&owner_, [&mailbox] { mailbox.ProcessPending(); }, Qt::QueuedConnection);
+void WaitForWorkerWithEvents(QObject& context, WorkerMailbox& mailbox, const std::function<bool()>& finished) {
+    // Should the context go, its pending calls go with it.
+    mailbox.SetWakeUp([&context, &mailbox] {
+        QMetaObject::invokeMethod(&context, [&mailbox] { mailbox.ProcessPending(); }, Qt::QueuedConnection);
     });
     // Messages sent before the wake-up was in place are waiting already.
     mailbox.ProcessPending();
@@ -121,9 +77,7 @@ void QtFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool(
     mailbox.SetWakeUp(nullptr);
 }
 
-int QtFrontEnd::DiscardMessages(int first, int last) {
-    if (first == -1) first = kKeyboardMessageFirst;
-    if (last == -1) last = kKeyboardMessageLast;
+void DiscardQueuedInput(int first, int last) {
     const bool keys = first <= kKeyboardMessageLast && last >= kKeyboardMessageFirst;
     const bool mouse = first <= kMouseMessageLast && last >= kMouseMessageFirst;
     InputDiscarder discarder(keys, mouse);
@@ -132,7 +86,6 @@ int QtFrontEnd::DiscardMessages(int first, int last) {
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&discarder);
     discarder.RequeueHeldBack();
-    return 0;
 }
 
 }  // namespace qr5820::app

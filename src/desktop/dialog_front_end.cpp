@@ -1,0 +1,33 @@
+#include "desktop/dialog_front_end.h"
+
+#include "desktop/main_dialog_behaviour.h"
+#include "desktop/main_view.h"
+
+namespace qr5820::desktop {
+
+BoxAnswer DialogFrontEnd::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                         BoxButtons buttons) {
+    return view_.ShowMessageBox(text, title, icon, buttons);
+}
+
+void DialogFrontEnd::SetProgressRange(int maximum) { view_.SetProgressRange(maximum); }
+
+void DialogFrontEnd::SetProgressPosition(int position) { view_.SetProgressPosition(position); }
+
+void DialogFrontEnd::LockControls(bool designerMode) { dialog_.LockControls(designerMode); }
+
+void DialogFrontEnd::UnlockControls(bool designerMode) { dialog_.UnlockControls(designerMode); }
+
+void DialogFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) {
+    view_.WaitForWorker(mailbox, finished);
+}
+
+int DialogFrontEnd::DiscardMessages(int first, int last) {
+    // -1 stands for the keyboard's first or last message.
+    if (first == -1) first = kKeyboardMessageFirst;
+    if (last == -1) last = kKeyboardMessageLast;
+    view_.DiscardInput(first, last);
+    return 0;
+}
+
+}  // namespace qr5820::desktop

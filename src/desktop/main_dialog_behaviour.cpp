@@ -1,0 +1,103 @@
+#include "desktop/main_dialog_behaviour.h"
+
+#include "desktop/desktop_texts.h"
+#include "desktop/main_view.h"
+#include "desktop/shown_text.h"
+#include "desktop/special_settings_behaviour.h"
+#include "update/image_state.h"
+#include "update/special_settings.h"
+#include "update/write_operation.h"
+
+namespace qr5820::desktop {
+
+std::string AboutTitle() {
+    std::string title = kTitlePattern;
+    title.replace(title.find("<<x>>"), 5, kAboutReleaseCode);
+    return title;
+}
+
+MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, FirmwareImage& image,
+                                         std::span<const uint8_t> embeddedFirmware,
+                                         std::vector<std::string> arguments)
+    : view_(view),
+      link_(link),
+      image_(image),
+      embeddedFirmware_(embeddedFirmware),
+      arguments_(std::move(arguments)),
+      frontEnd_(view, *this),
+      updater_(state_, link, frontEnd_) {
+    // A face's controls start enabled; the start-up decides from there.
+    enabled_.fill(true);
+}
+
+void MainDialogBehaviour::Enable(MainControl control, bool enabled) {
+    enabled_[static_cast<int>(control)] = enabled;
+    view_.SetEnabled(control, enabled);
+}
+
+void MainDialogBehaviour::LockControls(bool designerMode) {
+    operating_ = true;
+    for (MainControl control : {MainControl::Write, MainControl::Exit, MainControl::PortList, MainControl::SpeedList})
+        Enable(control, false);
+    if (designerMode) Enable(MainControl::SpecialSettings, false);
+    view_.SetCloseCommandEnabled(false);
+}
+
+void MainDialogBehaviour::UnlockControls(bool designerMode) {
+    // Whether the firmware was valid or a port was found no longer matters here.
+    for (MainControl control : {MainControl::Write, MainControl::Exit, MainControl::PortList, MainControl::SpeedList})
+        Enable(control, true);
+    if (designerMode) Enable(MainControl::SpecialSettings, true);
+    view_.SetCloseCommandEnabled(true);
+    operating_ = false;
+}
+
+void MainDialogBehaviour::OnWrite() {
+    // A face may still deliver a click queued before the lock.
+    if (operating_ || !IsEnabled(MainControl::Write)) return;
+    qr5820::OnWrite(updater_);
+}
+
+void MainDialogBehaviour::OnPortSelected(int portNumber) { link_.SetPortNumber(portNumber); }
+
+void MainDialogBehaviour::OnSpeedSelected(int speedChoice) { state_.speedChoice = speedChoice; }
+
+void MainDialogBehaviour::OnSpecialSettings() {
+    if (state_.designerMode != 1 || operating_) return;
+    SpecialSettingsBehaviour settings(
+        SpecialSettings{state_.normalSpeedCode, state_.highSpeedCode, state_.useUserFile, state_.userFilePath});
+    if (!view_.RunSpecialSettings(settings)) return;
+
+    const SpecialSettings& chosen = settings.Values();
+    // While a file of the user's is read, nothing may start a Write or leave.
+    if (chosen.useUserFile != 0) {
+        Enable(MainControl::Write, false);
+        Enable(MainControl::Exit, false);
+    }
+    const SpecialSettingsResult result = ApplySpecialSettings(updater_, image_, chosen);
+    if (!result.reloaded) return;
+    view_.SetTitle(Latin1ToUtf8(result.title));
+    if (!result.checksumText.empty()) view_.SetText(MainControl::Checksum, result.checksumText);
+    // The boot displays follow the firmware that a Write would now send.
+    if (result.valid && state_.bootCheck == 1) {
+        view_.SetText(MainControl::BootVersion, Latin1ToUtf8(VersionText(state_.bootVersion)));
+        view_.SetText(MainControl::BootChecksum, result.bootChecksumText);
+    }
+    Enable(MainControl::Write, result.valid);
+    Enable(MainControl::Exit, true);
+}
+
+void MainDialogBehaviour::OnAbout() {
+    if (operating_) return;
+    view_.ShowAbout(AboutTitle(), kAboutProductLine);
+}
+
+void MainDialogBehaviour::OnCancel() {
+    // Exit is disabled while the dialog starts or a Write runs: then nothing closes the window.
+    if (operating_ || !IsEnabled(MainControl::Exit)) return;
+    if (view_.ShowMessageBox(kTextExitQuestion, kTitleConfirmation, BoxIcon::Question, BoxButtons::OkCancel) ==
+        BoxAnswer::Ok)
+        view_.EndDialog();
+}
+
+}  // namespace qr5820::desktop
