@@ -4,7 +4,8 @@ GEN  := -G Ninja
 FUZZ_SECONDS ?= 300
 SOAK_WRITES  ?= 100
 
-.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package windows test-windows clean
+.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package windows test-windows \
+        windows-installer test-windows-installer clean
 
 deps:
 	@scripts/install-deps
@@ -71,6 +72,16 @@ windows: deps
 # qr5820.exe under wine against the native build's virtual radio.
 test-windows: windows build
 	@tests/windows/wine_test.py build build-windows
+
+# The Windows installer (NSIS) and the portable zip, of qr5820.exe and of the desktop program qr5820-updater.exe
+# when the Windows build makes it, in build-windows/.
+windows-installer: windows
+	@cmake --build build-windows --target windows_installer
+	@ls -1 "$(CURDIR)"/build-windows/qr5820-updater-setup.exe "$(CURDIR)"/build-windows/qr5820-updater-portable-*.zip
+
+# Both under wine in a fresh prefix: the zip's files, a silent install, the installed qr5820.exe, a silent uninstall.
+test-windows-installer: windows-installer
+	@tests/windows/installer_test.py build-windows
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-windows

@@ -9,19 +9,17 @@ Exit 0 when every case passes; 1 on a failure; 2 when the set-up (wine, the radi
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+import wine_prefix
+from wine_prefix import report
 
 COMPLETED = "Writing completed."
 WRITE_PORT, WRONG_MODEL_PORT, SILENT_PORT = 42, 43, 44
-# A fresh prefix takes tens of seconds to boot on a busy machine; nothing may wait for ever.
-BOOT_TIMEOUT_S = 300
-BOOT_ATTEMPTS = 3
-BOOT_REPORT_LINES = 40
+# Nothing may wait for ever.
 RUN_TIMEOUT_S = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -34,61 +32,6 @@ def fail(message):
 def setup_failure(message):
     print("SETUP FAILURE: " + message, file=sys.stderr)
     sys.exit(2)
-
-
-def report(result):
-    return "exit %d\nstdout:\n%s\nstderr:\n%s" % (result.returncode, result.stdout, result.stderr)
-
-
-class Wine:
-    """A wine prefix of its own in a scratch folder; its server is stopped on leaving."""
-
-    def __init__(self, tmp):
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        self.env.update(WINEPREFIX=os.path.join(tmp, "prefix"), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")  # no Mono or Gecko installer at boot
-        self.prefix = self.env["WINEPREFIX"]
-
-    def run(self, args, timeout, stdin=subprocess.DEVNULL, env=None):
-        return subprocess.run(args, capture_output=True, text=True, stdin=stdin, timeout=timeout,
-                              env=dict(self.env, **(env or {})))
-
-    def boot(self):
-        # A boot that fails (wine's first process once could not load its own kernel32) is shown with wine's
-        # error channels and tried again in an empty prefix, so that one bad boot neither hides its cause nor
-        # ends the run.
-        for attempt in range(1, BOOT_ATTEMPTS + 1):
-            started = time.monotonic()
-            try:
-                result = self.run(["wineboot", "--init"], BOOT_TIMEOUT_S, env={"WINEDEBUG": "err+all,fixme-all"})
-            except subprocess.TimeoutExpired:
-                setup_failure("wineboot took longer than %d s" % BOOT_TIMEOUT_S)
-            if result.returncode == 0:
-                print("wine prefix ready in %.1f s" % (time.monotonic() - started))
-                return
-            free_mb = shutil.disk_usage(os.path.dirname(self.prefix)).free // 2**20
-            # The cause is at the end; the many lines before it are the libraries the boot went on to copy.
-            last_lines = "\n".join(result.stderr.splitlines()[-BOOT_REPORT_LINES:])
-            print("wineboot attempt %d of %d failed with exit %d (%d MB free beside the prefix); its last errors:\n%s"
-                  % (attempt, BOOT_ATTEMPTS, result.returncode, free_mb, last_lines), file=sys.stderr)
-            self.stop()
-            shutil.rmtree(self.prefix, ignore_errors=True)
-        setup_failure("wineboot failed %d times" % BOOT_ATTEMPTS)
-
-    def add_com_port(self, number, device):
-        # Wine's own way to a COM port: at its next start the mount manager links dosdevices/comN to the
-        # device and lists COMN among the system's ports.
-        result = self.run(["wine", "reg", "add", r"HKEY_LOCAL_MACHINE\Software\Wine\Ports", "/v",
-                           "COM%d" % number, "/t", "REG_SZ", "/d", device, "/f"], RUN_TIMEOUT_S)
-        if result.returncode != 0:
-            setup_failure("wine reg add failed\n" + report(result))
-
-    def stop(self):
-        try:
-            self.run(["wineserver", "-k"], 60)
-            self.run(["wineserver", "-w"], 60)
-        except subprocess.TimeoutExpired:
-            pass
 
 
 class Radio:
@@ -160,8 +103,8 @@ def writes_the_whole_firmware(wine, exe, radios, srec):
 
 def interrupt_before_the_flash_cancels(wine, exe, radios):
     # Wine turns SIGINT into the console's Ctrl+C event, which the Windows build's interrupt watch takes.
-    write = subprocess.Popen(["wine", exe, "write", "--port", str(SILENT_PORT), "--yes"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, env=wine.env)
+    write = wine.popen(["wine", exe, "write", "--port", str(SILENT_PORT), "--yes"], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
     try:
         # The radio's transcript shows the loader search under way.
         deadline = time.monotonic() + RUN_TIMEOUT_S
@@ -194,33 +137,28 @@ def main():
     for needed in (exe, radio, srec):
         if not os.path.exists(needed):
             setup_failure("missing " + needed)
-    if not shutil.which("wine"):
-        setup_failure("wine is not installed (scripts/install-deps)")
 
     started = time.monotonic()
-    # The prefix is about 700 MB: it goes beside the build, whose disk has room for builds, rather than
-    # in a temporary folder that may be a small memory disk.
-    with tempfile.TemporaryDirectory(prefix="wine-test-", dir=windows) as tmp:
-        wine = Wine(tmp)
-        radios = {}
-        try:
-            wine.boot()
-            # The radio's boot program is older, so the write rewrites both ranges that the dump is checked on.
-            radios[WRITE_PORT] = Radio(radio, os.path.join(tmp, "flash.bin"), "--boot-version", "B0.90.00")
-            radios[WRONG_MODEL_PORT] = Radio(radio, os.path.join(tmp, "other.bin"), "--fault", "wrong-model")
-            radios[SILENT_PORT] = Radio(radio, os.path.join(tmp, "silent.bin"), "--fault", "no-syn")
-            for number, r in radios.items():
-                wine.add_com_port(number, r.path)
-            wine.stop()  # the ports are read at the next start
-            ports_lists_the_com_ports(wine, exe, radios)
-            cancels_without_a_terminal(wine, exe, radios)
-            wrong_model_is_an_error(wine, exe, radios)
-            interrupt_before_the_flash_cancels(wine, exe, radios)
-            writes_the_whole_firmware(wine, exe, radios, srec)
-        finally:
-            wine.stop()
-            for r in radios.values():
-                r.stop()
+    try:
+        with wine_prefix.scratch_prefix(windows, "wine-test-") as wine:
+            tmp, radios = wine.folder, {}
+            try:
+                # The radio's boot program is older, so the write rewrites both ranges that the dump is checked on.
+                radios[WRITE_PORT] = Radio(radio, os.path.join(tmp, "flash.bin"), "--boot-version", "B0.90.00")
+                radios[WRONG_MODEL_PORT] = Radio(radio, os.path.join(tmp, "other.bin"), "--fault", "wrong-model")
+                radios[SILENT_PORT] = Radio(radio, os.path.join(tmp, "silent.bin"), "--fault", "no-syn")
+                wine.map_com_ports({number: r.path for number, r in radios.items()})
+                ports_lists_the_com_ports(wine, exe, radios)
+                cancels_without_a_terminal(wine, exe, radios)
+                wrong_model_is_an_error(wine, exe, radios)
+                interrupt_before_the_flash_cancels(wine, exe, radios)
+                writes_the_whole_firmware(wine, exe, radios, srec)
+            finally:
+                wine.stop()
+                for r in radios.values():
+                    r.stop()
+    except wine_prefix.SetupError as error:
+        setup_failure(str(error))
     print("qr5820.exe under wine: all cases passed in %.1f s" % (time.monotonic() - started))
 
 
