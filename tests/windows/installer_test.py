@@ -18,7 +18,7 @@ import time
 import zipfile
 
 import wine_prefix
-from wine_prefix import report
+from wine_prefix import fail, report, setup_failure
 
 PRODUCT = "QR5820 Updater"
 CLI = "qr5820.exe"
@@ -31,16 +31,6 @@ UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\U
 UNINSTALL_KEY_32 = r"HKEY_LOCAL_MACHINE\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\qr5820-updater"
 # Nothing may wait for ever.
 RUN_TIMEOUT_S = 300
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def setup_failure(message):
-    print("SETUP FAILURE: " + message, file=sys.stderr)
-    sys.exit(2)
 
 
 def unix_path(wine, windows_path):

@@ -27,6 +27,18 @@ STOP_TIMEOUT_S = 60
 PORTS_KEY = r"HKEY_LOCAL_MACHINE\Software\Wine\Ports"
 
 
+def fail(message):
+    """A test's verdict: exit 1."""
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def setup_failure(message):
+    """The test could not run (wine, the radio): exit 2, never a pass."""
+    print("SETUP FAILURE: " + message, file=sys.stderr)
+    sys.exit(2)
+
+
 class SetupError(Exception):
     """Wine could not be made ready: not installed, the boot failed, the registry refused a value."""
 

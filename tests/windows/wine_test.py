@@ -15,23 +15,13 @@ import sys
 import time
 
 import wine_prefix
-from wine_prefix import report
+from wine_prefix import fail, report, setup_failure
 
 COMPLETED = "Writing completed."
 WRITE_PORT, WRONG_MODEL_PORT, SILENT_PORT = 42, 43, 44
 # Nothing may wait for ever.
 RUN_TIMEOUT_S = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def setup_failure(message):
-    print("SETUP FAILURE: " + message, file=sys.stderr)
-    sys.exit(2)
 
 
 class Radio:
