@@ -1,6 +1,5 @@
 #include "desktop/dialog_front_end.h"
 
-#include "desktop/main_dialog_behaviour.h"
 #include "desktop/main_view.h"
 
 namespace qr5820::desktop {
@@ -14,9 +13,9 @@ void DialogFrontEnd::SetProgressRange(int maximum) { view_.SetProgressRange(maxi
 
 void DialogFrontEnd::SetProgressPosition(int position) { view_.SetProgressPosition(position); }
 
-void DialogFrontEnd::LockControls(bool designerMode) { dialog_.LockControls(designerMode); }
+void DialogFrontEnd::LockControls(bool designerMode) { setLocked_(true, designerMode); }
 
-void DialogFrontEnd::UnlockControls(bool designerMode) { dialog_.UnlockControls(designerMode); }
+void DialogFrontEnd::UnlockControls(bool designerMode) { setLocked_(false, designerMode); }
 
 void DialogFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) {
     view_.WaitForWorker(mailbox, finished);

@@ -1,17 +1,21 @@
 #pragma once
 // The Write operation's front end for either face: boxes, the bar and the wait go to the view;
-// locking follows the main dialog's lock list.
+// locking goes to whoever keeps the lock lists (the main dialog's behaviour).
 
 #include "update/front_end.h"
 
+#include <functional>
+#include <utility>
+
 namespace qr5820::desktop {
 
-class MainDialogBehaviour;
 class MainView;
 
 class DialogFrontEnd : public FrontEnd {
 public:
-    DialogFrontEnd(MainView& view, MainDialogBehaviour& dialog) : view_(view), dialog_(dialog) {}
+    // setLocked(locked, designerMode) locks or unlocks the controls.
+    DialogFrontEnd(MainView& view, std::function<void(bool, bool)> setLocked)
+        : view_(view), setLocked_(std::move(setLocked)) {}
 
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                              BoxButtons buttons) override;
@@ -24,7 +28,7 @@ public:
 
 private:
     MainView& view_;
-    MainDialogBehaviour& dialog_;
+    std::function<void(bool, bool)> setLocked_;
 };
 
 }  // namespace qr5820::desktop

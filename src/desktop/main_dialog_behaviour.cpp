@@ -24,7 +24,10 @@ MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, Firmw
       image_(image),
       embeddedFirmware_(embeddedFirmware),
       arguments_(std::move(arguments)),
-      frontEnd_(view, *this),
+      frontEnd_(view, [this](bool locked, bool designerMode) {
+          if (locked) LockControls(designerMode);
+          else UnlockControls(designerMode);
+      }),
       updater_(state_, link, frontEnd_) {
     // A face's controls start enabled; the start-up decides from there.
     enabled_.fill(true);

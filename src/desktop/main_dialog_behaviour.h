@@ -47,13 +47,11 @@ public:
     bool MaySessionEnd() const { return !operating_; }
     bool IsEnabled(MainControl control) const { return enabled_[static_cast<int>(control)]; }
     const UpdaterState& State() const { return state_; }
-    FrontEnd& Front() { return frontEnd_; }
 
+private:
     // The lock lists of a Write, called through the front end.
     void LockControls(bool designerMode);
     void UnlockControls(bool designerMode);
-
-private:
     void ParseCommandLine();
     // Prepares the embedded image; false (after its message) when it is not valid for the model.
     bool PrepareStartupImage();
