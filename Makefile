@@ -58,16 +58,17 @@ package: build
 test-package: package
 	@tests/package/package_test.sh build
 
-# qr5820.exe for 64-bit Windows with mingw-w64, in build-windows/; the embedded firmware is made by
-# the generator of the native build.
+# qr5820.exe and qr5820-updater.exe for 64-bit Windows with mingw-w64, in build-windows/; the embedded
+# firmware, the icon and the banner picture are made by the tools of the native build.
 windows: deps
 	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build -j $(JOBS) --target firmware_tool
+	@cmake --build build -j $(JOBS) --target firmware_tool artwork_tool
 	@cmake -S . -B build-windows $(GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DQR5820_HOST_FIRMWARE_TOOL=$(CURDIR)/build/tools/firmware/qr5820-firmware-tool >/dev/null
+	  -DQR5820_HOST_FIRMWARE_TOOL=$(CURDIR)/build/tools/firmware/qr5820-firmware-tool \
+	  -DQR5820_HOST_ARTWORK_TOOL=$(CURDIR)/build/tools/artwork/qr5820-artwork >/dev/null
 	@cmake --build build-windows -j $(JOBS)
-	@ls -1 "$(CURDIR)"/build-windows/src/cli/qr5820.exe
+	@ls -1 "$(CURDIR)"/build-windows/src/cli/qr5820.exe "$(CURDIR)"/build-windows/src/winapp/qr5820-updater.exe
 
 # qr5820.exe under wine against the native build's virtual radio.
 test-windows: windows build

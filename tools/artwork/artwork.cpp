@@ -1,7 +1,10 @@
 // qr5820-artwork: draws the desktop program's banner picture and application icon.
 // The artwork is ours and made at build time, so the repository holds no binary pictures.
 //   qr5820-artwork OUTPUT_FOLDER
-// writes banner.png (438 x 270) and icon-N.png for the icon theme sizes.
+// writes banner.png (438 x 270) and icon-N.png for the icon theme sizes, and for the Windows programs
+// banner.bmp (the same picture, 24-bit) and qr5820-updater.ico (every size in one file).
+
+#include "icon_file.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -11,6 +14,7 @@
 #include <QPainterPath>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -108,10 +112,13 @@ QImage Icon(int size) {
     return image;
 }
 
-bool Save(const QImage& image, const QString& path) {
-    if (image.save(path, "PNG")) return true;
-    std::fprintf(stderr, "qr5820-artwork: cannot write %s\n", qPrintable(path));
-    return false;
+bool Saved(bool ok, const QString& path) {
+    if (!ok) std::fprintf(stderr, "qr5820-artwork: cannot write %s\n", qPrintable(path));
+    return ok;
+}
+
+bool Save(const QImage& image, const QString& path, const char* format) {
+    return Saved(image.save(path, format), path);
 }
 
 }  // namespace
@@ -126,7 +133,16 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(".")) return 1;
-    bool ok = Save(Banner(), out.filePath("banner.png"));
-    for (int size : kIconSizes) ok = Save(Icon(size), out.filePath(QString("icon-%1.png").arg(size))) && ok;
+    const QImage banner = Banner();
+    bool ok = Save(banner, out.filePath("banner.png"), "PNG");
+    // A resource bitmap of three bytes a pixel, without the alpha channel of the drawing surface.
+    ok = Save(banner.convertToFormat(QImage::Format_RGB888), out.filePath("banner.bmp"), "BMP") && ok;
+    std::vector<QImage> icons;
+    for (int size : kIconSizes) {
+        icons.push_back(Icon(size));
+        ok = Save(icons.back(), out.filePath(QString("icon-%1.png").arg(size)), "PNG") && ok;
+    }
+    const QString iconFile = out.filePath("qr5820-updater.ico");
+    ok = Saved(SaveIconFile(icons, iconFile), iconFile) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The views speak UTF-8 and Windows speaks UTF-16: every conversion between the two is here.
+
+#include <string>
+
+namespace qr5820::winapp {
+
+std::wstring Utf8ToWide(const std::string& utf8);
+std::string WideToUtf8(const std::wstring& wide);
+
+}  // namespace qr5820::winapp
