@@ -2,7 +2,7 @@
 ; Add/Remove Programs; /S installs and uninstalls silently.
 ; packaging/windows/CMakeLists.txt runs it (make windows-installer):
 ;   makensis -DVERSION=x.y.z -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe>
-;            [-DWITH_DESKTOP_PROGRAM] installer.nsi
+;            [-DICON=<the programs' .ico>] [-DWITH_DESKTOP_PROGRAM] installer.nsi
 ; STAGE holds qr5820.exe, README.md, copyright.txt and, with WITH_DESKTOP_PROGRAM, the desktop program
 ; qr5820-updater.exe, which then also gets a Start-menu shortcut.
 
@@ -35,6 +35,10 @@ ShowInstDetails show
 ShowUninstDetails show
 
 !define MUI_ABORTWARNING
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/copyright.txt"
 !insertmacro MUI_PAGE_DIRECTORY
