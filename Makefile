@@ -4,8 +4,8 @@ GEN  := -G Ninja
 FUZZ_SECONDS ?= 300
 SOAK_WRITES  ?= 100
 
-.PHONY: deps build test test-asan test-tsan demo bench soak fuzz screenshots package test-package windows test-windows \
-        windows-installer test-windows-installer clean
+.PHONY: deps build test test-asan test-tsan demo bench bench-windows soak fuzz screenshots package test-package windows \
+        test-windows test-windows-desktop windows-installer test-windows-installer clean
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,10 @@ demo: build
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
+# qr5820-updater.exe's start under wine, beside bench_desktop_startup's figure for the Linux program.
+bench-windows: windows build
+	@bench/bench_windows_startup.py build build-windows
+
 # SOAK_WRITES whole writes into one virtual radio, every tenth meeting a fault; a summary table at the end.
 soak: build
 	@build/bench/soak_writes $(SOAK_WRITES)
@@ -46,9 +50,11 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_image_file fuzz_radio_answers
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
-# The desktop program's windows rendered on an X server that openbox manages, into docs/screenshots/.
-screenshots: build
+# The desktop program's windows rendered on an X server that openbox manages, then those of qr5820-updater.exe
+# under wine on an X server of its own, into docs/screenshots/.
+screenshots: build windows
 	@tests/app/with-openbox.sh build/tests/app/desktop_screenshots docs/screenshots
+	@tests/windows/windows_screenshots.py build build-windows docs/screenshots
 
 # The Debian package, built in build/ with CPack.
 package: build
@@ -73,6 +79,10 @@ windows: deps
 # qr5820.exe under wine against the native build's virtual radio.
 test-windows: windows build
 	@tests/windows/wine_test.py build build-windows
+
+# qr5820-updater.exe under wine on an X display of its own, driven by xdotool, against the native build's virtual radio.
+test-windows-desktop: windows build
+	@tests/windows/desktop_test.py build build-windows
 
 # The Windows installer (NSIS) and the portable zip, of qr5820.exe and of the desktop program qr5820-updater.exe
 # when the Windows build makes it, in build-windows/.

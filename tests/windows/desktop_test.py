@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""qr5820-updater.exe under wine on an X display of its own, driven by xdotool as a person would drive it:
+the title names the embedded firmware's version, a close request asks "Confirmation" while the program is idle,
+Cancel at the version question leaves the radio's flash untouched, a Write through the COM port that leads to a
+virtual radio completes while close requests are refused, and Exit with OK ends the program with status 0.
+
+usage: desktop_test.py NATIVE_BUILD WINDOWS_BUILD
+Screenshots of a failure, the radio's dump and transcript stay in WINDOWS_BUILD/desktop-test/.
+Exit 0 when every case passes; 1 on a failure; 2 when the set-up (Xvfb, xdotool, wine, the radio) failed."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import desktop_session
+from desktop_session import BOX_TIMEOUT_S, CONFIRMATION, RADIO_PORT, TITLE, VERSION_QUESTION, transcript
+from wine_prefix import fail, report, setup_failure
+from x_display import exact
+
+# The Write is about half a minute under wine; the loader search alone may take 20 s.
+WRITE_TIMEOUT_S = 300
+# Long enough for a box that a key would bring up: one comes within a fraction of a second when it comes.
+NO_BOX_WAIT_S = 3
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def embedded_version(cli):
+    """The embedded firmware's main version, as the native command line reads it."""
+    result = subprocess.run([cli, "image"], capture_output=True, text=True, timeout=60)
+    found = re.search(r"^Main version: (\S+)$", result.stdout, re.M)
+    if result.returncode != 0 or not found:
+        setup_failure("qr5820 image did not name the main version\n" + report(result))
+    return found.group(1)
+
+
+def wait_for_transcript(x, radio, pattern, timeout, after=0):
+    number = desktop_session.wait_for_transcript(radio, pattern, timeout, after)
+    if number is None:
+        fail("the radio's transcript shows no %r within %d s (%s); screenshot %s"
+             % (pattern, timeout, radio.transcript, x.screenshot("transcript")))
+    return number
+
+
+def title_names_the_version(x, main, version):
+    expected = desktop_session.MAIN_TITLE_START + version
+    if x.title(main) != expected:
+        fail("the main window is titled %r, not %r; screenshot %s" % (x.title(main), expected, x.screenshot("title")))
+    print("main window: %r" % expected)
+
+
+def still_running(x, main, program, what):
+    if program.poll() is not None:
+        fail("the program ended (exit %d) %s" % (program.returncode, what))
+    if main not in x.windows(exact(x.title(main))):
+        fail("the main window went away %s; screenshot %s" % (what, x.screenshot("gone")))
+
+
+def asks_nothing(x, when):
+    time.sleep(NO_BOX_WAIT_S)
+    if x.windows(exact(CONFIRMATION)):
+        fail("%s: %r came; screenshot %s" % (when, CONFIRMATION, x.screenshot("asked")))
+
+
+def idle_close_requests_ask(x, main, program, requests):
+    # Alt+F4 is the window's Close command, Escape the dialog's cancel; both ask, and Cancel keeps the window.
+    for keys in requests:
+        x.press(main, keys)
+        x.answer(CONFIRMATION, "Escape", BOX_TIMEOUT_S, [main])
+        time.sleep(NO_BOX_WAIT_S)
+        still_running(x, main, program, "after %s and Cancel at %r" % (keys, CONFIRMATION))
+    print("idle: %s ask %r; Cancel keeps the window" % (" and ".join(requests), CONFIRMATION))
+
+
+def cancel_at_the_version_question_leaves_the_flash(x, main, radio):
+    # The radio's port is the last entry of the port list.
+    x.press(main, "End")
+    start = len(transcript(radio))
+    x.press(main, "alt+w")
+    x.answer(VERSION_QUESTION, "Escape", WRITE_TIMEOUT_S, [main])
+    # The notice "Operation has been canceled" comes under the same title.
+    x.answer(VERSION_QUESTION, "Return", BOX_TIMEOUT_S, [main])
+    closed = wait_for_transcript(x, radio, r" port-closed ", BOX_TIMEOUT_S,
+                                 after=wait_for_transcript(x, radio, r" fw-info ", BOX_TIMEOUT_S, after=start))
+    touched = [line for line in transcript(radio)[start:closed] if re.search(r" (erase|block) ", line)]
+    if touched:
+        fail("Cancel at the version question still changed the flash:\n" + "\n".join(touched[:5]))
+    print("Cancel at %r: the radio's transcript shows no erase" % VERSION_QUESTION)
+
+
+def write_completes_and_refuses_close_requests(x, main, program, radio):
+    start = len(transcript(radio))
+    started = time.monotonic()
+    x.press(main, "alt+w")
+    x.answer(VERSION_QUESTION, "Return", WRITE_TIMEOUT_S, [main])
+    # While the bar moves, neither the Close command nor the cancel key may end the Write or ask to.
+    first = wait_for_transcript(x, radio, r" block 1 ", WRITE_TIMEOUT_S, after=start)
+    for keys in ("alt+F4", "Escape"):
+        x.press(main, keys)
+    asks_nothing(x, "Alt+F4 and Escape during the Write")
+    still_running(x, main, program, "after Alt+F4 and Escape during the Write")
+    blocks = [line for line in transcript(radio)[first:] if " block " in line]
+    if len(blocks) < 2:
+        fail("the Write stopped after Alt+F4 and Escape: %d blocks in %d s" % (len(blocks), NO_BOX_WAIT_S))
+    # "Writing completed." comes under the program's own title; a failure would come under another.
+    x.answer(TITLE, "Return", WRITE_TIMEOUT_S, [main])
+    # A refused request is dropped, not kept for the moment the Write has ended.
+    asks_nothing(x, "after the Write, Alt+F4 and Escape made during it")
+    print("Write through COM%d completed in %.1f s; Alt+F4 and Escape during it were refused"
+          % (RADIO_PORT, time.monotonic() - started))
+
+
+def flash_matches(radio, srec):
+    radio.stop()
+    check = subprocess.run([os.path.join(ROOT, "scripts", "flash-matches-srec"), radio.dump, srec],
+                           capture_output=True, text=True)
+    if check.returncode != 0:
+        fail("the radio's flash differs from the firmware\n" + report(check))
+    print(check.stdout, end="")
+
+
+def exit_with_ok_ends_the_program(x, main, program):
+    status = desktop_session.exit_program(x, main, program)
+    if status != 0:
+        fail("the program ended with status %s after Exit and OK" % status)
+    print("Escape and OK at %r: the program ended with status 0" % CONFIRMATION)
+
+
+def run_cases(x, wine, exe, radio, version, srec):
+    # "boot": the Write checks the radio's boot program and rewrites it.
+    program, main = desktop_session.start(x, wine, exe, "boot")
+    try:
+        title_names_the_version(x, main, version)
+        # At start the keyboard focus is on the port list, whose drop-down list keeps Alt+F4 to itself under
+        # wine; once a Write has locked and unlocked the controls Alt+F4 reaches the window, which shows that
+        # its refusal during the Write is the program's.
+        idle_close_requests_ask(x, main, program, ["Escape"])
+        cancel_at_the_version_question_leaves_the_flash(x, main, radio)
+        idle_close_requests_ask(x, main, program, ["alt+F4", "Escape"])
+        write_completes_and_refuses_close_requests(x, main, program, radio)
+        flash_matches(radio, srec)
+        exit_with_ok_ends_the_program(x, main, program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+
+
+def main():
+    if len(sys.argv) != 3:
+        setup_failure(__doc__)
+    native, windows = (os.path.abspath(d) for d in sys.argv[1:])
+    exe = os.path.join(windows, "src", "winapp", "qr5820-updater.exe")
+    radio_program = os.path.join(native, "tools", "virtual-radio", "qr5820-virtual-radio")
+    cli = os.path.join(native, "src", "cli", "qr5820")
+    srec = os.path.join(native, "firmware", "sample-firmware.srec")
+    for needed in (exe, radio_program, cli, srec):
+        if not os.path.exists(needed):
+            setup_failure("missing " + needed)
+    version = embedded_version(cli)
+
+    started = time.monotonic()
+    # The radio's boot program is older, so the Write rewrites both ranges that the dump is checked on; it
+    # answers at the first trial speed, so the loader search costs no time.
+    with desktop_session.session(windows, "desktop-test", radio_program, "--boot-version", "B0.90.00",
+                                 "--entry-baud", "9600") as (x, wine, radio):
+        run_cases(x, wine, exe, radio, version, srec)
+    print("qr5820-updater.exe under wine: all cases passed in %.1f s" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    main()
