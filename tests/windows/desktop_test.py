@@ -2,7 +2,7 @@
 """qr5820-updater.exe under wine on an X display of its own, driven by xdotool as a person would drive it:
 the title names the embedded firmware's version, a close request asks "Confirmation" while the program is idle,
 Cancel at the version question leaves the radio's flash untouched, a Write through the COM port that leads to a
-virtual radio completes while close requests are refused, and Exit with OK ends the program with status 0.
+virtual radio completes while close requests and the session's end are refused, and Exit with OK ends the program with status 0.
 
 usage: desktop_test.py NATIVE_BUILD WINDOWS_BUILD
 Screenshots of a failure, the radio's dump and transcript stay in WINDOWS_BUILD/desktop-test/.
@@ -89,7 +89,7 @@ def cancel_at_the_version_question_leaves_the_flash(x, main, radio):
     print("Cancel at %r: the radio's transcript shows no erase" % VERSION_QUESTION)
 
 
-def write_completes_and_refuses_close_requests(x, main, program, radio):
+def write_completes_and_refuses_close_requests(x, wine, main, program, radio):
     start = len(transcript(radio))
     started = time.monotonic()
     x.press(main, "alt+w")
@@ -100,14 +100,19 @@ def write_completes_and_refuses_close_requests(x, main, program, radio):
         x.press(main, keys)
     asks_nothing(x, "Alt+F4 and Escape during the Write")
     still_running(x, main, program, "after Alt+F4 and Escape during the Write")
+    # A log-off or shut-down asks every program first: this one says no while it writes.
+    end_session = wine.wine("wineboot", "--end-session", timeout=BOX_TIMEOUT_S)
+    if end_session.returncode == 0:
+        fail("the session's end was not refused during the Write\n" + report(end_session))
+    still_running(x, main, program, "after the session's end was asked for during the Write")
     blocks = [line for line in transcript(radio)[first:] if " block " in line]
     if len(blocks) < 2:
-        fail("the Write stopped after Alt+F4 and Escape: %d blocks in %d s" % (len(blocks), NO_BOX_WAIT_S))
+        fail("the Write stopped after Alt+F4, Escape and the session's end: %d blocks" % len(blocks))
     # "Writing completed." comes under the program's own title; a failure would come under another.
     x.answer(TITLE, "Return", WRITE_TIMEOUT_S, [main])
     # A refused request is dropped, not kept for the moment the Write has ended.
     asks_nothing(x, "after the Write, Alt+F4 and Escape made during it")
-    print("Write through COM%d completed in %.1f s; Alt+F4 and Escape during it were refused"
+    print("Write through COM%d completed in %.1f s; Alt+F4, Escape and the session's end during it were refused"
           % (RADIO_PORT, time.monotonic() - started))
 
 
@@ -138,7 +143,7 @@ def run_cases(x, wine, exe, radio, version, srec):
         idle_close_requests_ask(x, main, program, ["Escape"])
         cancel_at_the_version_question_leaves_the_flash(x, main, radio)
         idle_close_requests_ask(x, main, program, ["alt+F4", "Escape"])
-        write_completes_and_refuses_close_requests(x, main, program, radio)
+        write_completes_and_refuses_close_requests(x, wine, main, program, radio)
         flash_matches(radio, srec)
         exit_with_ok_ends_the_program(x, main, program)
     finally:
