@@ -108,8 +108,8 @@ class WinePrefix:
         raise SetupError("wineboot failed %d times" % BOOT_ATTEMPTS)
 
     def map_com_ports(self, devices):
-        """Makes each COM number of devices ({number: device path}) lead to its device, and stops the server so
-        that the next wine call starts one that reads them."""
+        """Makes each COM number of devices ({number: device path}) lead to its device: the server is started
+        again, reads them, and stays up (with its services) until stop()."""
         # Wine's own way to a COM port: at its next start the mount manager links dosdevices/comN to the
         # device and lists COMN among the system's ports.
         for number, device in devices.items():
@@ -117,6 +117,25 @@ class WinePrefix:
             if result.returncode != 0:
                 raise SetupError("wine reg add COM%d failed\n%s" % (number, report(result)))
         self.stop()
+        # Each start of a server has the mount manager make the COM links anew, and a program started meanwhile
+        # can miss a port ("not in the port table"): one server for the rest of the test, whose own links are
+        # in place before any program looks.
+        links = {os.path.join(self.prefix, "dosdevices", "com%d" % n): device for n, device in devices.items()}
+        for link in links:
+            if os.path.islink(link):
+                os.unlink(link)
+        try:
+            # No pipes: the server and the services it starts outlive these calls and would hold them open.
+            for args in (["wineserver", "-p"], ["wine", "reg", "query", PORTS_KEY]):
+                subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=SETUP_TIMEOUT_S, env=self.env)
+        except subprocess.TimeoutExpired:
+            raise SetupError("wine did not start again within %d s" % SETUP_TIMEOUT_S)
+        deadline = time.monotonic() + SETUP_TIMEOUT_S
+        while any(not os.path.islink(link) or os.readlink(link) != device for link, device in links.items()):
+            if time.monotonic() > deadline:
+                raise SetupError("wine did not link %s within %d s" % (", ".join(sorted(links)), SETUP_TIMEOUT_S))
+            time.sleep(0.1)
 
     def set_registry_value(self, key, name, kind, data):
         """wine reg add KEY /v NAME /t KIND /d DATA /f; the finished process."""
