@@ -1,8 +1,6 @@
 #pragma once
 // The desktop program's own captions and texts, exactly as a person sees them, in either face.
 
-#include <string>
-
 namespace qr5820::desktop {
 
 inline constexpr const char* kTitlePattern = "Updater for QR-5820     Ver. <<x>>";
@@ -21,8 +19,5 @@ inline constexpr const char* kAboutMenuText = "&About QR-5820_Updater...";
 
 // Why a log-off or shut-down is refused while a Write runs.
 inline constexpr const char* kTextWriteRunning = "A firmware write is running. Wait until it has finished.";
-
-// The About dialog's title: the title pattern with the release code.
-std::string AboutTitle();
 
 }  // namespace qr5820::desktop
