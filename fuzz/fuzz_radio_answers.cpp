@@ -10,7 +10,7 @@
 #include "support/recording_front_end.h"
 #include "support/simulated_clock.h"
 #include "support/test_firmware.h"
-#include "update/block_frame.h"
+#include "protocol/block_frame.h"
 #include "update/messages.h"
 #include "update/updater.h"
 #include "update/write_operation.h"
@@ -34,7 +34,7 @@ void Require(bool property) {
 void AppendFrames(const BlockList& blocks, std::vector<std::vector<uint8_t>>& frames) {
     for (const ImageBlock& block : blocks) {
         if (block.length < 1 || block.length > ImageBlock::kCapacity) continue;
-        const BlockFrame frame = BuildBlockFrame(block);
+        const BlockFrame frame = BuildBlockFrame(block.address, std::span(block.data).first(block.length));
         frames.emplace_back(frame.bytes.begin(), frame.bytes.begin() + frame.size);
     }
 }

@@ -1,17 +1,14 @@
 #include "cli/flash_progress.h"
 
-#include "update/block_frame.h"
-#include "update/write_procedures.h"
+#include "protocol/protocol_constants.h"
+#include "update/step_names.h"
 
 namespace qr5820 {
 namespace {
 
 bool IsErase(const std::string& name) { return name.rfind("erase sector ", 0) == 0; }
 
-bool IsBootErase(const std::string& name) {
-    const auto command = EraseCommand(kBootSector);
-    return name == "erase sector " + std::string(command.begin() + 1, command.end());
-}
+bool IsBootErase(const std::string& name) { return name == EraseStepName(kBootSector); }
 
 }  // namespace
 

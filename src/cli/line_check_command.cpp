@@ -29,7 +29,7 @@ std::string OpenPort(SerialPort& port, const std::string& argument, const std::s
     if (std::string held = HeldByOthersDetail(path); !held.empty()) return held;
     SetPortArgument(port, argument);
     if (port.Open()) return {};
-    port.Close();  // it may have opened and then refused its settings
+    (void)port.Close();  // it may have opened and then refused its settings; the open failure is what counts
     return OpenFailureDetail(argument, path);
 }
 
@@ -80,7 +80,7 @@ int RunLineCheckCommand(const LineCheckOptions& options) {
         report.Speed(m);
         findings.push_back({speed.baud, m.result, MedianMs(m.byteMs).value_or(0)});
     }
-    port.Close();  // the line settings it had go back with it
+    (void)port.Close();  // the line settings it had go back with it; the findings stand either way
 
     if (stop) {
         std::fprintf(stderr, "%s\n", kInterruptedText);

@@ -2,7 +2,7 @@
 
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
-#include "update/block_frame.h"
+#include "protocol/block_frame.h"
 #include "update/updater_state.h"
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 #include "cli/step_notes.h"
 
-#include "protocol/protocol_constants.h"
-
 namespace qr5820 {
 namespace {
 
@@ -25,12 +23,19 @@ void StepNotes::OnBlock(const char* transfer, int number, int count) {
     problem_.clear();
 }
 
-void StepNotes::OnReceived(const uint8_t* bytes, size_t count, size_t wanted) {
+void StepNotes::OnReply(Reply reply) {
     std::lock_guard lock(mutex_);
     // The recovery after a failed step may be answered; the step's own bad answer is what counts.
-    if (count < wanted) problem_ = count == 0 ? "no answer" : "an answer cut short";
-    else if (wanted == 1 && bytes[0] == kNak) problem_ = kNakText;
-    else if (wanted == 1 && bytes[0] != kAck) problem_ = "an unexpected answer";
+    switch (reply) {
+        case Reply::None: problem_ = "no answer"; break;
+        case Reply::Cut: problem_ = "an answer cut short"; break;
+        case Reply::Nak: problem_ = kNakText; break;
+        case Reply::Unexpected: problem_ = "an unexpected answer"; break;
+        case Reply::Ack:
+        case Reply::Syn:
+        case Reply::Data:
+        case Reply::NotSent: break;
+    }
 }
 
 std::string StepNotes::BlockName() const {

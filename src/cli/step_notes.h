@@ -1,13 +1,12 @@
 #pragma once
 // Where one radio's Write (or reading) stands, as a person is told it after an error: the step that runs,
 // the block in flight, and the last answer of that step that was no acknowledgement. Fed by the Write's
-// observer and the link's tracer, from any thread.
+// observer and by what the exchanges say of each answer, from any thread.
 
 #include "cli/flash_progress.h"
+#include "protocol/exchange_observer.h"
 #include "protocol/result_code.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -17,7 +16,8 @@ class StepNotes {
 public:
     void OnStep(const std::string& name);
     void OnBlock(const char* transfer, int number, int count);
-    void OnReceived(const uint8_t* bytes, size_t count, size_t wanted);
+    // An answer from the radio, as the exchange that read it judged it.
+    void OnReply(Reply reply);
 
     // "Failed at: block 6 of 7936 (the radio answered NAK). " and what the radio holds.
     std::string FailureDetail(ResultCode code) const;

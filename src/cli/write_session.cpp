@@ -1,13 +1,8 @@
 #include "cli/write_session.h"
 
 #include "cli/exit_status.h"
-#include "cli/port_arguments.h"
 #include "cli/port_messages.h"
-#include "protocol/loader_link.h"
 #include "update/messages.h"
-#include "update/prewrite_steps.h"
-#include "update/step_names.h"
-#include "update/updater.h"
 #include "update/write_operation.h"
 
 #include <chrono>
@@ -31,42 +26,39 @@ const char* OutcomeName(WriteOutcome outcome) {
 
 WriteSession::WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events,
                            TraceFile* trace)
-    : settings_(std::move(settings)),
-      devicePath_(PortArgumentPath(settings_.port)),
-      state_(prepared),
+    : RadioSession(settings.port, settings.entryBaud, prepared, "Writing"),
+      settings_(std::move(settings)),
       events_(events) {
-    if (trace) trace_ = std::make_unique<ProtocolTrace>(*trace, settings_.port);
+    if (trace) {
+        trace_ = std::make_unique<ProtocolTrace>(*trace, port_);
+        SetTransferListener(trace_.get());
+    }
 }
 
 WriteResult WriteSession::Run() {
     const auto started = std::chrono::steady_clock::now();
-    SessionFrontEnd ui(settings_.port, settings_.policy, events_, settings_.terminal,
-                       [this] { return rule_.StopRequested(); }, [this](int position) {
+    SessionFrontEnd ui(port_, settings_.policy, events_, settings_.terminal, [this] { return rule_.StopRequested(); },
+                       [this](int position) {
                            return notes_.BlocksDone(position, static_cast<int>(state_.mainBlocks.size()));
                        });
-    LoaderLink link;
-    SetPortArgument(link, settings_.port);
-    link.SetFirstTrialBaud(settings_.entryBaud);
-    link.SetTracer(this);
-    Updater updater(state_, link, ui);
-    updater.observer = this;
+    Radio radio(*this, ui);
 
     WriteResult result;
-    result.port = settings_.port;
+    result.port = port_;
     const std::string held = HeldByOthersDetail(devicePath_);
     WriteReport report{WriteOutcome::Failed, ResultPortOpenFailed};
     if (!held.empty()) {
         ShowResultMessage(ui, ResultPortOpenFailed);
         result.detail = held;
-        events_.Detail(settings_.port, held);
+        events_.Detail(port_, held);
     } else {
-        report = OnWrite(updater);
+        report = OnWrite(radio.updater);
         result.detail = report.outcome == WriteOutcome::Completed ? std::string()
                         : report.outcome == WriteOutcome::Abandoned ? notes_.AbandonDetail()
                         : report.outcome == WriteOutcome::Canceled  ? (rule_.Interrupted() ? kCancelledText : "")
-                        : report.code == ResultPortOpenFailed       ? OpenFailureDetail(settings_.port, devicePath_)
+                        : report.code == ResultPortOpenFailed       ? OpenFailureDetail(port_, devicePath_)
                                                                     : notes_.FailureDetail(report.code);
-        if (!result.detail.empty()) events_.Detail(settings_.port, result.detail);
+        if (!result.detail.empty()) events_.Detail(port_, result.detail);
     }
     rule_.Finished();
     result.exitStatus = ExitStatusFor(report);
@@ -74,24 +66,6 @@ WriteResult WriteSession::Run() {
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     events_.Result(result);
     return result;
-}
-
-void WriteSession::OnStep(const std::string& name) {
-    notes_.OnStep(name);
-    // The port has opened; the search at the trial speeds shows nothing else for up to about 20 s.
-    if (name == StepName(StepEnterLoader))
-        events_.Notice(settings_.port,
-                       "Writing through " + devicePath_ + "; finding the radio's loader can take up to 20 s.");
-    events_.Step(settings_.port, name);
-}
-
-void WriteSession::OnSent(const SerialPort& port, const uint8_t* bytes, size_t count, bool keyed) {
-    if (trace_) trace_->OnSent(port, bytes, count, keyed);
-}
-
-void WriteSession::OnReceived(const SerialPort& port, const uint8_t* bytes, size_t count, size_t wanted) {
-    notes_.OnReceived(bytes, count, wanted);
-    if (trace_) trace_->OnReceived(port, bytes, count, wanted);
 }
 
 }  // namespace qr5820

@@ -76,7 +76,7 @@ bool MainDialogBehaviour::PrepareStartupImage() {
     PreparedImage prepared;
     if (!LoadImageIntoState(state_, image_, ImageSource{embeddedFirmware_, {}, false}, prepared)) {
         view_.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::None, BoxButtons::Ok);
-        LinkClose(link_, nullptr);
+        (void)LinkClose(link_, nullptr);  // nothing can be written without a valid image
         return false;
     }
     view_.SetText(MainControl::Checksum, ChecksumText(state_.mainChecksum));

@@ -2,7 +2,6 @@
 // SerialPort: one serial line to the radio with its settings, link scrambling,
 // exact-count timed reads and the busy Delay.
 
-#include "link/link_tracer.h"
 #include "platform/clock.h"
 #include "platform/priority.h"
 #include "platform/serial_device.h"
@@ -29,28 +28,28 @@ public:
     int SetPortNumber(int n);
     // Names the device directly (a path), in place of the port table's entry for portNumber.
     int SetPortPath(const std::string& path);
-    int SetOpen(int want);
-    int Open();
-    int Close();
-    int SetInQueueSize(uint16_t bytes);
-    int SetOutQueueSize(uint16_t bytes);
-    int SetLineSettings(const std::string& text);
-    int ApplyLineSettings();
+    [[nodiscard]] int SetOpen(int want);
+    [[nodiscard]] int Open();
+    [[nodiscard]] int Close();
+    [[nodiscard]] int SetLineSettings(const std::string& text);
+    [[nodiscard]] int ApplyLineSettings();
+    // Reads carry their own total timeout, so there is nothing to hand to the driver: always 1.
     int SetReadTimeout(int ms);
     int GetReadTimeout() const { return readTimeoutMs; }
-    int ApplyTimeouts();
 
-    int WriteBlock(const uint8_t* data, uint16_t length);
-    int WriteByte(uint8_t b);
-    int WriteLinkSeed();
-    int Read(uint8_t* buffer, uint16_t length);
+    [[nodiscard]] int WriteBlock(const uint8_t* data, uint16_t length);
+    [[nodiscard]] int WriteByte(uint8_t b);
+    [[nodiscard]] int WriteLinkSeed();
+    // 1 when all `length` bytes arrived within the read timeout (unscrambled in `buffer`). 0 otherwise: the
+    // bytes that did arrive are left scrambled in `buffer` and counted in `arrived`.
+    [[nodiscard]] int Read(uint8_t* buffer, uint16_t length, size_t* arrived = nullptr);
     // Raises the calling thread's priority until ReleaseReadPriority: the Reads in between (a whole
     // block transfer) run raised without changing it for each of them.
     void HoldReadPriority();
     void ReleaseReadPriority();
 
-    int IsSerialPort();
-    int GetProviderSubType();
+    [[nodiscard]] int IsSerialPort();
+    [[nodiscard]] int GetProviderSubType();
     // The open device's low-latency mode; Unknown while closed.
     LowLatency LowLatencyMode() const { return handle ? handle->LowLatencyMode() : LowLatency::Unknown; }
     void Delay(unsigned ms);
@@ -63,26 +62,24 @@ public:
     uint8_t LinkKey() const { return linkKey; }
     uint8_t LinkSeed() const { return linkSeed; }
     Clock& LinkClock() const { return clock; }
-    // Optional; the tracer must outlive the port's use. Null: no tracing.
-    void SetTracer(LinkTracer* tracer) { this->tracer = tracer; }
 
 protected:
-    void TraceShortRead(const uint8_t* buffer, size_t got, size_t wanted);
+    // The loader's link seed and key; the port only applies them on the wire.
+    void SetLinkSeed(uint8_t seed) { linkSeed = seed; }
+    void SetLinkKey(uint8_t key) { linkKey = key; }
 
+private:
     SerialDeviceOpener& devices;
     Clock& clock;
     std::unique_ptr<SerialDevice> handle;
     int isOpen = 0;
     int portNumber = 1;
     std::string portPath;
-    uint16_t inQueueSize = 512;
-    uint16_t outQueueSize = 512;
     std::string lineSettings = "9600,N,8,2";
     int readTimeoutMs = 1000;
     std::array<uint8_t, kTxBufferSize> txBuffer{};
     uint8_t linkSeed = 0;
     uint8_t linkKey = 0;
-    LinkTracer* tracer = nullptr;
     std::optional<PriorityBoost> heldPriority;
 };
 

@@ -1,5 +1,6 @@
 #include "protocol/loader_link.h"
 
+#include "protocol/exchange_scope.h"
 #include "protocol/protocol_constants.h"
 
 #include <algorithm>
@@ -7,28 +8,29 @@
 namespace qr5820 {
 namespace {
 
-// One row per code; codes outside the table mean the first row's speed.
-constexpr uint32_t kSpeedCodeBaud[] = {
-    /* code 1 */ 19200,
-    /* code 2 */ 38400,
-    /* code 3 */ 57600,
-    /* code 4 */ 115200,
-    /* code 5 */ 230400,
-    /* code 6 */ 460800,
-    /* code 7 */ 921600,
-};
-
-}  // namespace
-
 // Up to kEntryAttempts one-byte reads; true once `wanted` arrives.
-bool LoaderLink::AwaitByte(uint8_t wanted, int sleepAfterMissMs) {
-    for (int attempt = 0; attempt < kEntryAttempts && !StopRequested(); ++attempt) {
-        uint8_t b = 0;
-        if (Read(&b, 1) && b == wanted) return true;
-        LinkClock().SleepMs(static_cast<unsigned>(sleepAfterMissMs));
+bool AwaitByte(ExchangeScope& entry, uint8_t wanted, int sleepAfterMissMs, const std::function<bool()>& stop) {
+    for (int attempt = 0; attempt < kEntryAttempts && !(stop && stop()); ++attempt) {
+        if (entry.ReceiveByte(wanted)) return true;
+        entry.Link().LinkClock().SleepMs(static_cast<unsigned>(sleepAfterMissMs));
     }
     return false;
 }
+
+// Puts the read timeout back on every way out of a procedure that changes it.
+class SavedReadTimeout {
+public:
+    explicit SavedReadTimeout(SerialPort& port) : port_(port), saved_(port.GetReadTimeout()) {}
+    ~SavedReadTimeout() { (void)port_.SetReadTimeout(saved_); }
+    SavedReadTimeout(const SavedReadTimeout&) = delete;
+    SavedReadTimeout& operator=(const SavedReadTimeout&) = delete;
+
+private:
+    SerialPort& port_;
+    int saved_;
+};
+
+}  // namespace
 
 int LoaderLink::SetFirstTrialBaud(uint32_t baud) {
     if (baud != 0 && std::find(kTrialBauds.begin(), kTrialBauds.end(), baud) == kTrialBauds.end()) return 0;
@@ -44,71 +46,73 @@ std::vector<uint32_t> LoaderLink::TrialBauds() const {
     return order;
 }
 
-uint32_t BaudForSpeedCode(int speedCode) {
-    if (speedCode < 1 || speedCode > static_cast<int>(std::size(kSpeedCodeBaud))) return kSpeedCodeBaud[0];
-    return kSpeedCodeBaud[speedCode - 1];
-}
-
 uint8_t SeedFromTime(int minute, int second) { return static_cast<uint8_t>(minute + second); }
 
-LoaderLink::LoaderLink(SerialDeviceOpener& devices, Clock& clock) : SerialPort(devices, clock) { linkKey = 0; }
+LoaderLink::LoaderLink(SerialDeviceOpener& devices, Clock& clock) : SerialPort(devices, clock) {}
 
-std::string LoaderLink::GetLineSettingsTail() const {
-    const size_t comma = lineSettings.find(',', 1);
-    return comma == std::string::npos ? std::string() : lineSettings.substr(comma);
+std::string LoaderLink::LineSettingsTail() const {
+    const std::string& settings = LineSettingsText();
+    const size_t comma = settings.find(',', 1);
+    return comma == std::string::npos ? std::string() : settings.substr(comma);
 }
 
 uint8_t LoaderLink::NewLinkSeed() {
-    const MinuteSecond now = clock.LocalMinuteSecond();
-    linkSeed = SeedFromTime(now.minute, now.second);
-    linkKey = 0;
-    return linkSeed;
+    const MinuteSecond now = LinkClock().LocalMinuteSecond();
+    SetLinkSeed(SeedFromTime(now.minute, now.second));
+    SetLinkKey(0);
+    return LinkSeed();
 }
 
 uint8_t LoaderLink::DeriveLinkKey(const uint8_t* identity) {
     uint32_t sum = 0;
     for (int i = kIdentityKeyFirst; i <= kIdentityKeyLast; ++i) sum += identity[i];
-    linkKey = static_cast<uint8_t>(sum & 0xFF) ^ linkSeed;
-    return linkKey;
+    SetLinkKey(static_cast<uint8_t>(sum & 0xFF) ^ LinkSeed());
+    return LinkKey();
+}
+
+// One trial speed: the entry command, SYN at that speed, then ACK at the working speed (the PC sends nothing
+// there). lineFailed: the line refused a speed, which ends the search.
+bool LoaderLink::TryEntryAt(uint32_t baud, const std::string& tail, bool& lineFailed) {
+    ExchangeScope entry(*this, ExchangeKind::Entry, "at " + std::to_string(baud) + " baud");
+    (void)SetReadTimeout(kEntryReadTimeoutMs);
+    lineFailed = !SetLineSettings(std::to_string(baud) + tail);
+    if (lineFailed) return false;
+    Delay(kEntrySettleMs);
+    if (!entry.Send(kEntryCommand, "entry command")) {
+        lineFailed = true;
+        return false;
+    }
+    if (!AwaitByte(entry, kSyn, kSynRetrySleepMs, stopRequested_)) return false;
+    lineFailed = !SetLineSettings(std::to_string(kWorkingBaud) + tail);
+    if (lineFailed) return false;
+    Delay(kEntrySettleMs);
+    if (!AwaitByte(entry, kAck, kAckRetrySleepMs, stopRequested_)) return false;
+    return entry.Succeed();
 }
 
 int LoaderLink::Connect() {
-    const int savedTimeout = GetReadTimeout();
-    const std::string tail = GetLineSettingsTail();
+    SavedReadTimeout timeout(*this);
+    const std::string tail = LineSettingsTail();
     NewLinkSeed();
     answeredBaud_ = 0;
 
     for (uint32_t baud : TrialBauds()) {
         if (StopRequested()) break;
-        SetReadTimeout(kEntryReadTimeoutMs);
-        SetLineSettings(std::to_string(baud) + tail);
-        Delay(kEntrySettleMs);
-        if (!WriteBlock(kEntryCommand.data(), static_cast<uint16_t>(kEntryCommand.size()))) {
-            SetReadTimeout(savedTimeout);
-            return 1;
+        bool lineFailed = false;
+        if (TryEntryAt(baud, tail, lineFailed)) {
+            answeredBaud_ = baud;
+            return 0;
         }
-        if (!AwaitByte(kSyn, kSynRetrySleepMs)) continue;
-
-        // The loader answers ACK at the working speed; the PC sends nothing there.
-        SetLineSettings(std::to_string(kWorkingBaud) + tail);
-        Delay(kEntrySettleMs);
-        if (!AwaitByte(kAck, kAckRetrySleepMs)) continue;
-
-        SetReadTimeout(savedTimeout);
-        answeredBaud_ = baud;
-        return 0;
+        if (lineFailed) return 1;
     }
-    SetReadTimeout(savedTimeout);
     return 1;
 }
 
 int LoaderLink::SetSpeed(int speedCode) {
-    const int savedTimeout = GetReadTimeout();
-    const std::string tail = GetLineSettingsTail();
-    SetLineSettings(std::to_string(BaudForSpeedCode(speedCode)) + tail);
+    SavedReadTimeout timeout(*this);
+    const bool set = SetLineSettings(std::to_string(BaudForSpeedCode(speedCode)) + LineSettingsTail());
     Delay(kSpeedSettleMs);
-    SetReadTimeout(savedTimeout);
-    return 0;
+    return set ? 0 : 1;
 }
 
 }  // namespace qr5820

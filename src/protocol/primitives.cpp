@@ -1,8 +1,21 @@
 #include "protocol/primitives.h"
 
+#include "protocol/exchange_scope.h"
 #include "protocol/protocol_constants.h"
 
+#include <span>
+
 namespace qr5820 {
+namespace {
+
+bool AckRound(ExchangeScope& exchange) { return exchange.SendByte(kAck, "ACK") && exchange.ReceiveByte(kAck); }
+
+int Failed(ResultCode* code) {
+    SetResult(code, ResultNoResponse);
+    return 0;
+}
+
+}  // namespace
 
 int LinkOpen(LoaderLink& link, ResultCode* code) {
     if (!link.SetOpen(1)) {
@@ -21,8 +34,7 @@ int LinkClose(LoaderLink& link, ResultCode* code) {
     return 1;
 }
 
-int EnterLoader(LoaderLink& link, EventPump& events, ResultCode* code) {
-    events.PumpOneMessage();
+int EnterLoader(LoaderLink& link, ResultCode* code) {
     if (link.Connect() != 0) {
         SetResult(code, ResultLoaderNotFound);
         return 0;
@@ -32,59 +44,42 @@ int EnterLoader(LoaderLink& link, EventPump& events, ResultCode* code) {
 
 int ReadIdentity(LoaderLink& link, uint8_t* identity48, ResultCode* code) {
     if (!identity48) return 0;
-    if (!link.WriteByte(kCmdReadIdentity) || !link.Read(identity48, kIdentitySize)) {
-        SetResult(code, ResultNoResponse);
-        return 0;
-    }
+    ExchangeScope exchange(link, ExchangeKind::Identity);
+    const std::span<uint8_t> identity(identity48, kIdentitySize);
+    if (!exchange.SendByte(kCmdReadIdentity, "identity request") || !exchange.Receive(identity, "identity"))
+        return Failed(code);
     link.LinkClock().SleepMs(kIdentitySeedSleepMs);
-    if (!SendLinkSeed(link, code)) return 0;
-    if (!ExchangeAck(link, code)) return 0;
+    if (!exchange.SendSeed() || !AckRound(exchange)) return Failed(code);
     link.DeriveLinkKey(identity48);
-    return 1;
+    return exchange.Succeed();
 }
 
 int ReadFirmwareInfo(LoaderLink& link, uint8_t* info16, ResultCode* code) {
     if (!info16) return 0;
-    if (!link.WriteByte(kCmdReadFirmwareInfo) || !link.Read(info16, kFirmwareInfoSize)) {
-        SetResult(code, ResultNoResponse);
-        return 0;
-    }
-    return ExchangeAck(link, code);
+    ExchangeScope exchange(link, ExchangeKind::FirmwareInfo);
+    if (!exchange.SendByte(kCmdReadFirmwareInfo, "firmware info request") ||
+        !exchange.Receive(std::span<uint8_t>(info16, kFirmwareInfoSize), "firmware info") || !AckRound(exchange))
+        return Failed(code);
+    return exchange.Succeed();
 }
 
 int ExchangeAck(LoaderLink& link, ResultCode* code) {
-    uint8_t answer = 0;
-    if (link.WriteByte(kAck) && link.Read(&answer, 1) && answer == kAck) return 1;
-    SetResult(code, ResultNoResponse);
-    return 0;
-}
-
-int SendLinkSeed(LoaderLink& link, ResultCode* code) {
-    if (link.WriteLinkSeed() == 1) return 1;
-    SetResult(code, ResultNoResponse);
-    return 0;
+    ExchangeScope exchange(link, ExchangeKind::Acknowledgement);
+    if (!AckRound(exchange)) return Failed(code);
+    return exchange.Succeed();
 }
 
 int FinishWrite(LoaderLink& link, ResultCode* code) {
-    if (link.WriteByte(kCmdFinishWrite) && WaitAckLong(link)) return 1;
-    SetResult(code, ResultNoResponse);
-    return 0;
+    ExchangeScope exchange(link, ExchangeKind::Finish);
+    if (!exchange.SendByte(kCmdFinishWrite, "finish") || !exchange.ReceiveByteWithin(kAck, kLongAckTimeoutMs))
+        return Failed(code);
+    return exchange.Succeed();
 }
 
 int SendEnd(LoaderLink& link, ResultCode* code) {
-    uint8_t answer = 0;
-    if (link.WriteByte(kCmdEnd) && link.Read(&answer, 1) && answer == kAck) return 1;
-    SetResult(code, ResultNoResponse);
-    return 0;
-}
-
-int WaitAckLong(LoaderLink& link) {
-    const int savedTimeout = link.GetReadTimeout();
-    link.SetReadTimeout(kLongAckTimeoutMs);
-    uint8_t answer = 0;
-    const int got = link.Read(&answer, 1);
-    link.SetReadTimeout(savedTimeout);
-    return got && answer == kAck ? 1 : 0;
+    ExchangeScope exchange(link, ExchangeKind::End);
+    if (!exchange.SendByte(kCmdEnd, "end command") || !exchange.ReceiveByte(kAck)) return Failed(code);
+    return exchange.Succeed();
 }
 
 }  // namespace qr5820

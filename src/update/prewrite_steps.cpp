@@ -1,7 +1,7 @@
 #include "update/prewrite_steps.h"
 
+#include "protocol/flash_exchanges.h"
 #include "protocol/primitives.h"
-#include "protocol/protocol_constants.h"
 #include "update/messages.h"
 #include "update/updater.h"
 #include "update/worker.h"
@@ -11,9 +11,6 @@
 
 namespace qr5820 {
 namespace {
-
-constexpr int kSpeedChangeTimeoutMs = 2000;
-constexpr unsigned kSpeedConfirmDelayMs = 25;
 
 // Firmware type letter and its text, one row per type.
 struct FirmwareType {
@@ -43,17 +40,6 @@ bool Confirm(Updater& updater, ResultCode& code, const std::string& text, const 
     return false;
 }
 
-// Puts the saved read timeout back on every way out of the speed change.
-class ReadTimeoutGuard {
-public:
-    ReadTimeoutGuard(LoaderLink& link, int ms) : link_(link), saved_(link.GetReadTimeout()) { link_.SetReadTimeout(ms); }
-    ~ReadTimeoutGuard() { link_.SetReadTimeout(saved_); }
-
-private:
-    LoaderLink& link_;
-    int saved_;
-};
-
 }  // namespace
 
 const char* FirmwareTypeText(uint8_t typeLetter) {
@@ -65,9 +51,7 @@ const char* FirmwareTypeText(uint8_t typeLetter) {
 bool StepOpenPort(Updater& updater, ResultCode& code) { return LinkOpen(updater.link, &code) == 1; }
 
 void EnterLoaderWorker(WorkerTask& task) {
-    // A worker thread owns no window: there is nothing for EnterLoader to pump here.
-    NoEventPump noEvents;
-    task.success = EnterLoader(task.updater->link, noEvents, nullptr) ? 1 : 0;
+    task.success = EnterLoader(task.updater->link, nullptr) ? 1 : 0;
     FinishWorker(task);
 }
 
@@ -96,16 +80,9 @@ bool StepCheckModel(Updater& updater, ResultCode& code) {
     return false;
 }
 
-bool ReadRadioBootVersion(LoaderLink& link, BootVersionAnswer& answer, ResultCode& code) {
-    answer.fill(0xFF);
-    if (link.WriteByte(kCmdReadBootVersion) && link.Read(answer.data(), static_cast<uint16_t>(answer.size())))
-        return ExchangeAck(link, &code) == 1;
-    return true;
-}
-
 bool StepReadBootVersion(Updater& updater, ResultCode& code) {
     BootVersionAnswer answer;
-    if (!ReadRadioBootVersion(updater.link, answer, code)) return false;
+    if (!ReadBootVersion(updater.link, answer, code)) return false;
     // An unanswered command is tolerated: the boot version then counts as different.
     const auto& image = updater.state.bootVersion;
     updater.state.bootVersionMatches = std::equal(image.begin(), image.end(), answer.begin()) ? 1 : 0;
@@ -120,7 +97,7 @@ bool StepConfirmFirmwareType(Updater& updater, ResultCode& code) {
 
     std::array<uint8_t, kFirmwareInfoSize> info;
     info.fill(0xFF);
-    ReadFirmwareInfo(updater.link, info.data(), &code);  // tolerated; the version step asks again
+    (void)ReadFirmwareInfo(updater.link, info.data(), &code);  // tolerated; the version step asks again
 
     const char* radioType = FirmwareTypeText(info[0]);
     if (!radioType || programType == radioType) return true;
@@ -148,27 +125,13 @@ bool StepConfirmVersion(Updater& updater, ResultCode& code) {
 
 bool StepSetSpeed(Updater& updater, ResultCode&) {
     UpdaterState& state = updater.state;
-    LoaderLink& link = updater.link;
     state.fastBootTransfer = 0;
     const uint8_t speedCode = static_cast<uint8_t>(
         (state.speedChoice == kSpeedChoiceHigh ? state.highSpeedCode : state.normalSpeedCode) & 0xFF);
-
-    ReadTimeoutGuard timeout(link, kSpeedChangeTimeoutMs);
-    const uint8_t command[2] = {kCmdSpeedChange, speedCode};
-    if (!link.WriteBlock(command, 2)) return false;
-    uint8_t answer = 0;
-    if (!link.Read(&answer, 1) || answer != kAck) return false;
-
-    link.SetSpeed(speedCode);
-    link.Delay(kSpeedConfirmDelayMs);
     // Missing confirmations at the new speed are no failure; they only keep the boot transfer slow.
-    for (int confirmation = 0; confirmation < 2; ++confirmation) {
-        if (!link.WriteByte(kAck)) return false;
-        answer = 0;
-        if (!link.Read(&answer, 1) || answer != kAck) return true;
-    }
-    state.fastBootTransfer = 1;
-    return true;
+    const SpeedChangeOutcome outcome = ChangeSpeed(updater.link, speedCode);
+    if (outcome == SpeedChangeOutcome::Confirmed) state.fastBootTransfer = 1;
+    return outcome != SpeedChangeOutcome::Failed;
 }
 
 }  // namespace qr5820

@@ -11,14 +11,14 @@ namespace qr5820 {
 
 struct WorkerTask;
 
-bool StepOpenPort(Updater& updater, ResultCode& code);
-bool StepEnterLoader(Updater& updater, ResultCode& code);
-bool StepReadIdentity(Updater& updater, ResultCode& code);
-bool StepCheckModel(Updater& updater, ResultCode& code);
-bool StepReadBootVersion(Updater& updater, ResultCode& code);
-bool StepConfirmFirmwareType(Updater& updater, ResultCode& code);
-bool StepConfirmVersion(Updater& updater, ResultCode& code);
-bool StepSetSpeed(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepOpenPort(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepEnterLoader(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepReadIdentity(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepCheckModel(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepReadBootVersion(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepConfirmFirmwareType(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepConfirmVersion(Updater& updater, ResultCode& code);
+[[nodiscard]] bool StepSetSpeed(Updater& updater, ResultCode& code);
 
 void EnterLoaderWorker(WorkerTask& task);
 
@@ -39,12 +39,5 @@ inline constexpr std::array<uint8_t, 16> kExpectedModelRecord = {
 
 // The firmware type text for a type letter ("NXDN", "DMR", "COMMON"), or nothing for another byte.
 const char* FirmwareTypeText(uint8_t typeLetter);
-
-// The radio's answer to the boot version command: the version, padded.
-using BootVersionAnswer = std::array<uint8_t, 16>;
-
-// Asks for the boot version. A radio that does not answer leaves `answer` all 0xFF, which is tolerated;
-// false (with the code) only when the acknowledgement after an answer fails.
-bool ReadRadioBootVersion(LoaderLink& link, BootVersionAnswer& answer, ResultCode& code);
 
 }  // namespace qr5820

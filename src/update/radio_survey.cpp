@@ -1,5 +1,6 @@
 #include "update/radio_survey.h"
 
+#include "protocol/flash_exchanges.h"
 #include "protocol/primitives.h"
 #include "update/step_names.h"
 #include "update/updater.h"
@@ -20,7 +21,7 @@ bool Stopped(Updater& updater, ResultCode& code) {
 }
 
 bool ReadFacts(Updater& updater, RadioFacts& facts, ResultCode& code) {
-    if (!RunSteps(kSurveySteps, updater, code, true)) return false;
+    if (!RunSteps(kSurveySteps, updater, code, OnCancel::Stop)) return false;
     facts.loaderBaud = updater.link.AnsweredBaud();
     facts.identityRead = true;
     facts.identity = updater.state.radioIdentity;
@@ -29,7 +30,7 @@ bool ReadFacts(Updater& updater, RadioFacts& facts, ResultCode& code) {
 
     if (Stopped(updater, code)) return false;
     updater.NoteStep(StepName(StepReadBootVersion));
-    if (!ReadRadioBootVersion(updater.link, facts.bootVersion, code)) return false;
+    if (!ReadBootVersion(updater.link, facts.bootVersion, code)) return false;
     facts.bootVersionRead = std::any_of(facts.bootVersion.begin(), facts.bootVersion.end(),
                                         [](uint8_t b) { return b != 0xFF; });
 
@@ -54,9 +55,9 @@ SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts) {
     // It is no step of its own: a failure keeps the name of the step that failed.
     if (updater.loaderConnected) {
         ResultCode ignored = ResultNone;
-        SendEnd(updater.link, &ignored);
+        (void)SendEnd(updater.link, &ignored);
     }
-    LinkClose(updater.link, nullptr);
+    (void)LinkClose(updater.link, nullptr);  // what was read stands; a port that will not close changes none of it
     updater.UnlockControls();
     if (read) return {SurveyOutcome::Read, ResultNone};
     // A stop asked for during a read that then failed is still the person's stop.

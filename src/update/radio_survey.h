@@ -3,6 +3,7 @@
 // version, firmware information), then the end command and the port closed. No erase, no block, no speed
 // change. A radio of another model is asked nothing after its identity.
 
+#include "protocol/flash_exchanges.h"
 #include "protocol/protocol_constants.h"
 #include "protocol/result_code.h"
 #include "update/prewrite_steps.h"

@@ -28,7 +28,8 @@ SpecialSettingsResult ApplySpecialSettings(Updater& updater, FirmwareImage& imag
     } else {
         result.error = prepared.error;
         updater.ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::None, BoxButtons::Ok);
-        LinkClose(updater.link, nullptr);
+        // No Write can follow an invalid image; the port is closed on a best-effort basis.
+        (void)LinkClose(updater.link, nullptr);
     }
     result.title = WindowTitle(state, result.valid);
     return result;

@@ -5,7 +5,7 @@
 
 namespace qr5820 {
 
-bool RunSteps(std::span<const StepFunction> table, Updater& updater, ResultCode& code, bool stopOnCancel) {
+bool RunSteps(std::span<const StepFunction> table, Updater& updater, ResultCode& code, OnCancel onCancel) {
     bool result = false;
     for (StepFunction step : table) {
         // Until the flash is touched a stop request cancels; afterwards only the erases and transfers heed it.
@@ -15,7 +15,7 @@ bool RunSteps(std::span<const StepFunction> table, Updater& updater, ResultCode&
         }
         if (const char* name = StepName(step)) updater.NoteStep(name);
         result = step(updater, code);
-        if (stopOnCancel && code == ResultCanceled) break;
+        if (onCancel == OnCancel::Stop && code == ResultCanceled) break;
         if (!result) break;
     }
     return result;

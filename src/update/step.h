@@ -11,8 +11,12 @@ class Updater;
 
 using StepFunction = bool (*)(Updater& updater, ResultCode& code);
 
-// Runs the table in order until a step returns false, or, when stopOnCancel, until the code is
+// Whether a table stops at a step that canceled even when that step returned true.
+enum class OnCancel { Stop, GoOn };
+
+// Runs the table in order until a step returns false, or, with OnCancel::Stop, until the code is
 // ResultCanceled; returns the result of the last step that ran.
-bool RunSteps(std::span<const StepFunction> table, Updater& updater, ResultCode& code, bool stopOnCancel);
+[[nodiscard]] bool RunSteps(std::span<const StepFunction> table, Updater& updater, ResultCode& code,
+                            OnCancel onCancel);
 
 }  // namespace qr5820

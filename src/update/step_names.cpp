@@ -1,5 +1,6 @@
 #include "update/step_names.h"
 
+#include "protocol/flash_exchanges.h"
 #include "update/prewrite_steps.h"
 #include "update/write_procedures.h"
 
@@ -36,5 +37,7 @@ const char* StepName(StepFunction step) {
         if (row.step == step) return row.name;
     return nullptr;
 }
+
+std::string EraseStepName(int sector) { return "erase sector " + SectorDigits(sector); }
 
 }  // namespace qr5820

@@ -3,9 +3,13 @@
 
 #include "update/step.h"
 
+#include <string>
+
 namespace qr5820 {
 
 // The step's name, or nothing for a step that names its own parts (the erases, the transfers).
 const char* StepName(StepFunction step);
+// The name of one erase of a write procedure ("erase sector 03").
+std::string EraseStepName(int sector);
 
 }  // namespace qr5820

@@ -17,7 +17,7 @@ WriteReport OnWrite(Updater& updater) {
     ResultCode code = ResultNone;
 
     updater.LockControls();
-    bool result = RunSteps(kPreWriteSteps, updater, code, true);
+    bool result = RunSteps(kPreWriteSteps, updater, code, OnCancel::Stop);
     if (result) {
         const bool updateBoot = state.bootCheck == 1 && state.bootVersionMatches == 0;
         result = updateBoot ? WriteMainAndBoot(updater, code) : WriteMain(updater, code);
@@ -27,22 +27,24 @@ WriteReport OnWrite(Updater& updater) {
     if (code == ResultCanceled) {
         // The canceled step has said so already; the loader, when it answered, is told to end.
         ResultCode ignored = ResultNone;
-        if (updater.loaderConnected) StepSendEnd(updater, ignored);
-        LinkClose(updater.link, nullptr);
+        if (updater.loaderConnected) (void)StepSendEnd(updater, ignored);
+        // The outcome is decided; a port that will not close changes nothing of it.
+        (void)LinkClose(updater.link, nullptr);
         outcome = WriteOutcome::Canceled;
     } else if (code == ResultAbandoned) {
-        LinkClose(updater.link, nullptr);
+        (void)LinkClose(updater.link, nullptr);
         outcome = WriteOutcome::Abandoned;
     } else if (result) {
-        LinkClose(updater.link, nullptr);
+        (void)LinkClose(updater.link, nullptr);
         updater.ui.ShowMessageBox(kTextWritingCompleted, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
         outcome = WriteOutcome::Completed;
     } else {
         if (code == ResultVerifyFailed) {
+            // A best-effort recovery: the failure's message stands whatever it does.
             ResultCode ignored = ResultNone;
-            EraseSector11(updater, ignored);
+            (void)EraseSector11(updater, ignored);
         }
-        LinkClose(updater.link, nullptr);
+        (void)LinkClose(updater.link, nullptr);
         ShowResultMessage(updater.ui, code);
         outcome = WriteOutcome::Failed;
     }

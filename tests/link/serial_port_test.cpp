@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
         link.SetPortPath(pty.slavePath());
     }
-    void TearDown() override { link.Close(); }
+    void TearDown() override { (void)link.Close(); }
 
     PtyPair pty;
     LoaderLink link;
@@ -97,7 +97,7 @@ TEST(SerialPortNumber, SetPortNumberOnAnOpenPortReopensUnderTheNewNumber) {
     ASSERT_EQ(port.SetPortNumber(0), 1);  // keeps the number, closes and reopens
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.PortNumber(), firstNumber + 1);
-    port.Close();
+    (void)port.Close();
 
     if (saved) setenv("QR5820_PORTS", savedPorts.c_str(), 1); else unsetenv("QR5820_PORTS");
 }

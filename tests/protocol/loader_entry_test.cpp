@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "protocol/loader_link.h"
 #include "protocol/primitives.h"
+#include "protocol/exchange_scope.h"
 #include "protocol/protocol_constants.h"
 #include "support/pty_pair.h"
 #include "support/temp_files.h"
@@ -26,7 +27,7 @@ public:
     explicit RadioLink(std::vector<std::string> options) : radio(std::move(options)) {
         if (radio.ok()) link.SetPortPath(radio.devicePath());
     }
-    ~RadioLink() { link.Close(); }
+    ~RadioLink() { (void)link.Close(); }
 
     VirtualRadioProcess radio;
     LoaderLink link;
@@ -41,7 +42,7 @@ TEST_P(LoaderFoundAtEachTrialSpeed, LandsAtTheWorkingSpeed) {
     ASSERT_EQ(LinkOpen(r.link, &code), 1);
     ASSERT_EQ(r.link.SetReadTimeout(2000), 1);
     EXPECT_EQ(r.link.Connect(), 0);
-    EXPECT_EQ(r.link.GetLineSettings(), "19200,N,8,2");
+    EXPECT_EQ(r.link.LineSettingsText(), "19200,N,8,2");
     EXPECT_EQ(r.link.GetReadTimeout(), 2000);  // restored
     EXPECT_EQ(r.link.LinkKey(), 0);
 }
@@ -55,9 +56,8 @@ TEST(LoaderKey, IdentitySetsTheSameKeyOnBothSides) {
     RadioLink r({"--entry-baud", "9600", "--transcript", transcript});
     ASSERT_TRUE(r.radio.ok()) << "the virtual radio did not start";
     ASSERT_EQ(LinkOpen(r.link, nullptr), 1);
-    NoEventPump noEvents;
     ResultCode code = ResultNone;
-    ASSERT_EQ(EnterLoader(r.link, noEvents, &code), 1);
+    ASSERT_EQ(EnterLoader(r.link, &code), 1);
 
     uint8_t identity[kIdentitySize];
     ASSERT_EQ(ReadIdentity(r.link, identity, &code), 1);
@@ -95,8 +95,7 @@ TEST(LoaderKey, IdentityWithoutAcknowledgementLeavesTheKeyAtZero) {
     RadioLink r({"--entry-baud", "9600", "--fault", "identity-no-ack"});
     ASSERT_TRUE(r.radio.ok()) << "the virtual radio did not start";
     ASSERT_EQ(LinkOpen(r.link, nullptr), 1);
-    NoEventPump noEvents;
-    ASSERT_EQ(EnterLoader(r.link, noEvents, nullptr), 1);
+    ASSERT_EQ(EnterLoader(r.link, nullptr), 1);
     uint8_t identity[kIdentitySize] = {};
     ResultCode code = ResultNone;
     EXPECT_EQ(ReadIdentity(r.link, identity, &code), 0);
@@ -112,8 +111,7 @@ TEST(LoaderPrimitives, FailuresWriteTheirCodeOnlyThroughAPointer) {
     ResultCode code = ResultNone;
     ASSERT_EQ(LinkOpen(r.link, &code), 1);
     EXPECT_EQ(LinkOpen(r.link, &code), 1);  // already open
-    NoEventPump noEvents;
-    ASSERT_EQ(EnterLoader(r.link, noEvents, &code), 1);
+    ASSERT_EQ(EnterLoader(r.link, &code), 1);
     uint8_t identity[kIdentitySize];
     ASSERT_EQ(ReadIdentity(r.link, identity, &code), 1);
     EXPECT_EQ(SendEnd(r.link, nullptr), 0);  // answered with NAK; a null code is never written
@@ -131,7 +129,7 @@ protected:
         link.SetPortPath(pty.slavePath());
         ASSERT_EQ(link.Open(), 1);
     }
-    void TearDown() override { link.Close(); }
+    void TearDown() override { (void)link.Close(); }
 
     test::PtyPair pty;
     LoaderLink link;
@@ -147,25 +145,26 @@ TEST_F(LinkOnPty, SpeedCodesSetTheirLineSpeed) {
     for (const auto& c : cases) {
         EXPECT_EQ(link.SetSpeed(c.code), 0);
         EXPECT_EQ(pty.SlaveBaud(), c.baud) << "code " << c.code;
-        EXPECT_EQ(link.GetLineSettingsTail(), ",N,8,2");
+        EXPECT_EQ(link.LineSettingsText(), std::to_string(c.baud) + ",N,8,2");
         EXPECT_TRUE(pty.SlaveIs8N2());
         EXPECT_EQ(link.GetReadTimeout(), 700);
     }
 }
 
-TEST_F(LinkOnPty, WaitAckLongRestoresTheReadTimeoutOnEveryPath) {
+TEST_F(LinkOnPty, TheLongAckWaitRestoresTheReadTimeoutOnEveryPath) {
     ASSERT_EQ(link.SetReadTimeout(300), 1);
+    ExchangeScope exchange(link, ExchangeKind::Finish);
 
     pty.Send({kAck});
-    EXPECT_EQ(WaitAckLong(link), 1);
+    EXPECT_TRUE(exchange.ReceiveByteWithin(kAck, kLongAckTimeoutMs));
     EXPECT_EQ(link.GetReadTimeout(), 300);
 
     pty.Send({kNak});
-    EXPECT_EQ(WaitAckLong(link), 0);
+    EXPECT_FALSE(exchange.ReceiveByteWithin(kAck, kLongAckTimeoutMs));
     EXPECT_EQ(link.GetReadTimeout(), 300);
 
     const uint32_t start = SystemClock().TickCountMs();
-    EXPECT_EQ(WaitAckLong(link), 0);  // nothing comes: the long timeout, not the short one
+    EXPECT_FALSE(exchange.ReceiveByteWithin(kAck, kLongAckTimeoutMs));  // nothing comes: the long timeout
     EXPECT_GE(SystemClock().TickCountMs() - start, static_cast<uint32_t>(kLongAckTimeoutMs));
     EXPECT_EQ(link.GetReadTimeout(), 300);
 }
@@ -202,7 +201,7 @@ TEST_F(LinkOnPty, ConnectGivesUpAfterEveryTrialSpeed) {
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(link.GetReadTimeout(), 2000);
-    EXPECT_EQ(link.GetLineSettings(), "57600,N,8,2");
+    EXPECT_EQ(link.LineSettingsText(), "57600,N,8,2");
     EXPECT_EQ(entrySpeeds, std::vector<unsigned>(kTrialBauds.begin(), kTrialBauds.end()));
     EXPECT_GE(elapsed, 7u * 2600u);  // five full read timeouts at every speed
 }

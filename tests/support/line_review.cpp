@@ -1,7 +1,7 @@
 #include "support/line_review.h"
 
 #include "protocol/protocol_constants.h"
-#include "update/block_frame.h"
+#include "protocol/block_frame.h"
 
 #include <algorithm>
 

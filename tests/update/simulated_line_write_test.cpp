@@ -9,7 +9,7 @@
 #include "support/simulated_clock.h"
 #include "support/test_firmware.h"
 #include "protocol/protocol_constants.h"
-#include "update/block_frame.h"
+#include "protocol/block_frame.h"
 #include "update/messages.h"
 #include "update/updater.h"
 #include "update/write_operation.h"
@@ -31,7 +31,7 @@ constexpr int kBootBlocks = 3;
 std::vector<std::vector<uint8_t>> FramesOf(const BlockList& blocks) {
     std::vector<std::vector<uint8_t>> frames;
     for (const auto& block : blocks) {
-        const BlockFrame frame = BuildBlockFrame(block);
+        const BlockFrame frame = BuildBlockFrame(block.address, std::span(block.data).first(block.length));
         frames.emplace_back(frame.bytes.begin(), frame.bytes.begin() + frame.size);
     }
     return frames;

@@ -30,11 +30,11 @@ TEST_P(SpeedChange, BothEndsMoveToTheCodesSpeedAndKeepTalking) {
     ASSERT_TRUE(StepSetSpeed(updater, code));
     EXPECT_EQ(code, ResultNone);
     EXPECT_EQ(state.fastBootTransfer, 1);  // both confirmations came at the new speed
-    EXPECT_EQ(link.GetLineSettings(), std::to_string(BaudForSpeedCode(GetParam())) + ",N,8,2");
+    EXPECT_EQ(link.LineSettingsText(), std::to_string(BaudForSpeedCode(GetParam())) + ",N,8,2");
     EXPECT_EQ(link.GetReadTimeout(), 1000);
     EXPECT_EQ(ExchangeAck(link, &code), 1);  // the radio answers at that speed, scrambled
     EXPECT_EQ(SendEnd(link, &code), 1);
-    LinkClose(link, nullptr);
+    EXPECT_EQ(LinkClose(link, nullptr), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SpeedChange, ::testing::Range(1, 8),

@@ -34,21 +34,21 @@ TEST_F(DriverFixture, RunStepsStopsAtAFailureOrACancelAndKeepsEarlierCodes) {
     const struct {
         const char* name;
         std::vector<StepFunction> table;
-        bool stopOnCancel;
+        OnCancel onCancel;
         bool result;
         std::string trail;
         ResultCode code;
     } cases[] = {
-        {"all pass", {PassA, PassA}, true, true, "AA", ResultNone},
-        {"failure stops", {PassA, FailC, PassA}, true, false, "AC", ResultNone},
-        {"cancel stops even when the step passed", {CancelB, PassA}, true, true, "B", ResultCanceled},
-        {"cancel ignored by write tables", {CancelB, PassA}, false, true, "BA", ResultCanceled},
-        {"a code written by a passing step stays", {CodeButPassD, PassA}, true, true, "DA", ResultNoResponse},
+        {"all pass", {PassA, PassA}, OnCancel::Stop, true, "AA", ResultNone},
+        {"failure stops", {PassA, FailC, PassA}, OnCancel::Stop, false, "AC", ResultNone},
+        {"cancel stops even when the step passed", {CancelB, PassA}, OnCancel::Stop, true, "B", ResultCanceled},
+        {"cancel ignored by write tables", {CancelB, PassA}, OnCancel::GoOn, true, "BA", ResultCanceled},
+        {"a code written by a passing step stays", {CodeButPassD, PassA}, OnCancel::Stop, true, "DA", ResultNoResponse},
     };
     for (const auto& c : cases) {
         trail.clear();
         ResultCode code = ResultNone;
-        EXPECT_EQ(RunSteps(c.table, updater, code, c.stopOnCancel), c.result) << c.name;
+        EXPECT_EQ(RunSteps(c.table, updater, code, c.onCancel), c.result) << c.name;
         std::string joined;
         for (const auto& t : trail) joined += t;
         EXPECT_EQ(joined, c.trail) << c.name;

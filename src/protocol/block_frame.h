@@ -1,23 +1,23 @@
 #pragma once
-// The wire frames that the write procedures build themselves.
-
-#include "image/image_block.h"
+// The frames of the erase and block exchanges.
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace qr5820 {
 
 constexpr int kBlockFrameOverhead = 7;  // 'X', 4 address bytes, length, checksum
+constexpr uint16_t kBlockDataCapacity = 128;
 
 struct BlockFrame {
-    std::array<uint8_t, ImageBlock::kCapacity + kBlockFrameOverhead> bytes{};
+    std::array<uint8_t, kBlockDataCapacity + kBlockFrameOverhead> bytes{};
     uint16_t size = 0;
 };
 
 // 'X', address (most significant first), n, n data bytes, sum of the data bytes modulo 256.
-// Blocks longer than the capacity are cut to it; callers never pass one.
-BlockFrame BuildBlockFrame(const ImageBlock& block);
+// Data longer than the capacity is cut to it; callers never pass any.
+BlockFrame BuildBlockFrame(uint32_t address, std::span<const uint8_t> data);
 
 // 'R' and the sector as two decimal digits.
 std::array<uint8_t, 3> EraseCommand(int sector);

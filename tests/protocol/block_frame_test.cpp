@@ -1,35 +1,34 @@
-#include "update/block_frame.h"
+#include "protocol/block_frame.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qr5820 {
 namespace {
 
-ImageBlock MakeBlock(uint32_t address, uint16_t length, uint8_t first) {
-    ImageBlock block;
-    block.address = address;
-    block.length = length;
-    block.data.fill(0xFF);
-    for (uint16_t i = 0; i < length; ++i) block.data[i] = static_cast<uint8_t>(first + i);
-    return block;
+std::vector<uint8_t> Counting(uint16_t length, uint8_t first) {
+    std::vector<uint8_t> data(length);
+    for (uint16_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(first + i);
+    return data;
 }
 
 TEST(BlockFrame, LastMainBlockHasItsHeaderLengthAndDataSum) {
-    const ImageBlock block = MakeBlock(0x080FFF80, 112, 0x10);
-    const BlockFrame frame = BuildBlockFrame(block);
+    const std::vector<uint8_t> data = Counting(112, 0x10);
+    const BlockFrame frame = BuildBlockFrame(0x080FFF80, data);
     ASSERT_EQ(frame.size, 119);
     const uint8_t header[] = {0x58, 0x08, 0x0F, 0xFF, 0x80, 0x70};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(frame.bytes[i], header[i]) << "header byte " << i;
     unsigned sum = 0;
     for (int i = 0; i < 112; ++i) {
-        EXPECT_EQ(frame.bytes[6 + i], block.data[i]);
-        sum += block.data[i];
+        EXPECT_EQ(frame.bytes[6 + i], data[i]);
+        sum += data[i];
     }
     EXPECT_EQ(frame.bytes[118], sum % 256);  // header bytes are not summed
 }
 
 TEST(BlockFrame, FullBlockIs135Bytes) {
-    const BlockFrame frame = BuildBlockFrame(MakeBlock(0x08008000, 128, 0xF0));
+    const BlockFrame frame = BuildBlockFrame(0x08008000, Counting(128, 0xF0));
     EXPECT_EQ(frame.size, 135);
     EXPECT_EQ(frame.bytes[5], 128);
 }

@@ -1,0 +1,161 @@
+// What the exchanges tell an observer during whole Writes on the simulated line: every exchange of the
+// session in order, named with its fields, from the observer alone (as the trace, the events and the
+// records hear them), and a spoiled answer told as the answer that ended its exchange.
+
+#include "support/fake_serial_line.h"
+#include "support/radio_script.h"
+#include "support/recording_front_end.h"
+#include "support/simulated_clock.h"
+#include "support/test_firmware.h"
+#include "protocol/exchange_observer.h"
+#include "protocol/protocol_constants.h"
+#include "update/updater.h"
+#include "update/write_operation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qr5820 {
+namespace {
+
+using test::FakeSerialLine;
+using test::SimulatedClock;
+
+constexpr int kMainBlocks = 4;
+constexpr int kBootBlocks = 2;
+
+struct HeardExchange {
+    std::string line;  // "erase: sector 11 -> ok"
+    ExchangeReport report;
+};
+
+class RecordingExchanges : public ExchangeObserver {
+public:
+    void OnTransfer(const WireTransfer& transfer) override { transfers.push_back(transfer.meaning); }
+    void OnExchange(const ExchangeReport& report) override {
+        std::string line = ExchangeName(report.kind);
+        if (!report.fields.empty()) line += ": " + report.fields;
+        heard.push_back({line + (report.succeeded ? " -> ok" : " -> failed"), report});
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& h : heard) lines.push_back(h.line);
+        return lines;
+    }
+
+    std::vector<HeardExchange> heard;
+    std::vector<std::string> transfers;
+};
+
+std::string Hex(const char* pattern, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// The exchanges of a good Write of `state`, main and boot program, in the order they must come.
+std::vector<std::string> ExpectedExchanges(const UpdaterState& state) {
+    std::vector<std::string> lines = {
+        "entry: at 9600 baud -> ok",
+        "identity read -> ok",
+        "boot version read -> ok",
+        "firmware info read -> ok",  // the firmware type question
+        "firmware info read -> ok",  // the version question
+        "speed change: code " + std::to_string(state.highSpeedCode) + ", confirmed 2 of 2 -> ok",
+    };
+    for (int sector : kMainSectorEraseOrder) lines.push_back("erase: sector " + Hex("%02u", sector) + " -> ok");
+    for (size_t i = 0; i < state.mainBlocks.size(); ++i)
+        lines.push_back("block: block " + std::to_string(i + 1) + " at " + Hex("0x%08X", state.mainBlocks[i].address) +
+                        " (" + std::to_string(state.mainBlocks[i].length) + " bytes) -> ok");
+    lines.push_back("checksum check: checksum " + Hex("0x%04X", state.mainChecksum) + " -> ok");
+    lines.push_back("finish -> ok");
+    lines.push_back("boot preparation -> ok");
+    lines.push_back("erase: sector 01 -> ok");
+    lines.push_back("boot speed change: code 4 -> ok");
+    for (size_t i = 0; i < state.bootBlocks.size(); ++i)
+        lines.push_back("block: boot block " + std::to_string(i + 1) + " at " +
+                        Hex("0x%08X", state.bootBlocks[i].address) + " (" +
+                        std::to_string(state.bootBlocks[i].length) + " bytes) -> ok");
+    lines.push_back("boot finish -> ok");
+    lines.push_back("end -> ok");
+    return lines;
+}
+
+struct ObservedWrite {
+    explicit ObservedWrite(std::vector<uint8_t> answers)
+        : script(std::move(answers)), line(script, clock), link(line, clock), updater(state, link, ui) {
+        state.bootCheck = 1;
+        link.SetPortPath("fake");
+        link.SetObserver(&exchanges);
+        report = OnWrite(updater);
+    }
+
+    test::TestFirmware firmware = test::TestFirmware::Short(kMainBlocks, kBootBlocks);
+    UpdaterState state = firmware.State();
+    std::vector<uint8_t> script;
+    SimulatedClock clock;
+    FakeSerialLine line;
+    LoaderLink link;
+    test::RecordingFrontEnd ui;
+    Updater updater;
+    RecordingExchanges exchanges;
+    WriteReport report{};
+};
+
+UpdaterState ScriptedState() {
+    UpdaterState state = test::TestFirmware::Short(kMainBlocks, kBootBlocks).State();
+    state.bootCheck = 1;
+    return state;
+}
+
+TEST(ExchangeReports, AFullWriteTellsEveryExchangeInOrder) {
+    const UpdaterState planned = ScriptedState();
+    ObservedWrite write(test::GoodSessionScript(planned, true).bytes);
+
+    ASSERT_EQ(write.report.outcome, WriteOutcome::Completed);
+    EXPECT_EQ(write.exchanges.Lines(), ExpectedExchanges(planned));
+    // The entry waits for the line to settle twice; the observer hears the time it took.
+    EXPECT_GE(write.exchanges.heard.front().report.durationMs, 2u * kEntrySettleMs);
+    for (const auto& h : write.exchanges.heard)
+        EXPECT_TRUE(h.report.answer == Reply::Ack || h.report.answer == Reply::Data) << h.line;
+    // Every transfer was named by the exchange that made it.
+    for (const auto& meaning : write.exchanges.transfers) EXPECT_FALSE(meaning.empty());
+}
+
+TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
+    const struct {
+        const char* answer;
+        bool silence;
+        std::string failedExchange;
+        Reply reply;
+        std::string after;  // the exchange told after the failed one; empty: none
+    } cases[] = {
+        {"block 2", false, "block: block 3 at", Reply::Nak, ""},
+        {"identity", true, "identity read", Reply::None, ""},
+        {"verify", false, "checksum check", Reply::Nak, "erase: sector 11 -> ok"},  // the recovery erase
+        {"end", false, "end", Reply::Nak, ""},
+    };
+    for (const auto& c : cases) {
+        const test::RadioScript good = test::GoodSessionScript(ScriptedState(), true);
+        std::vector<uint8_t> script = good.bytes;
+        const size_t at = good.OffsetOf(c.answer);
+        if (c.silence) script.resize(at);
+        else script[at + 1] ^= kAck ^ kNak;  // a one-byte answer: the NAK replaces it, still scrambled
+        ObservedWrite write(script);
+
+        EXPECT_EQ(write.report.outcome, WriteOutcome::Failed) << c.answer;
+        const auto& heard = write.exchanges.heard;
+        const auto failed = std::find_if(heard.begin(), heard.end(), [](const auto& h) { return !h.report.succeeded; });
+        ASSERT_NE(failed, heard.end()) << c.answer;
+        EXPECT_EQ(failed->line.rfind(c.failedExchange, 0), 0u) << failed->line;
+        EXPECT_EQ(failed->report.answer, c.reply) << c.answer;
+        const std::string after = failed + 1 == heard.end() ? "" : (failed + 1)->line;
+        EXPECT_EQ(after, c.after) << c.answer;
+    }
+}
+
+}  // namespace
+}  // namespace qr5820
