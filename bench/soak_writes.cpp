@@ -6,7 +6,7 @@
 // status; the write after it must succeed again. Prints a summary table.
 //   soak_writes [WRITES [SEED]]   (default 100 writes)
 
-#include "cli/exit_status.h"
+#include "cli/common/exit_status.h"
 #include "support/recording_front_end.h"
 #include "support/temp_files.h"
 #include "support/test_firmware.h"

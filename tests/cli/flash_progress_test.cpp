@@ -1,6 +1,6 @@
 // What the detail line says the radio holds, after the steps a Write began before it stopped.
 
-#include "cli/flash_progress.h"
+#include "cli/common/flash_progress.h"
 
 #include <gtest/gtest.h>
 

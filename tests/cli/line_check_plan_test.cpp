@@ -1,6 +1,6 @@
 // What `qr5820 line-check` sends: its speeds and its test patterns.
 
-#include "cli/line_check_plan.h"
+#include "cli/line_check/line_check_plan.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
 

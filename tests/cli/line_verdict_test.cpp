@@ -1,7 +1,7 @@
 // The one verdict of `qr5820 line-check`, from what came back at each speed.
 
-#include "cli/line_check_plan.h"
-#include "cli/line_verdict.h"
+#include "cli/line_check/line_check_plan.h"
+#include "cli/line_check/line_verdict.h"
 
 #include <gtest/gtest.h>
 

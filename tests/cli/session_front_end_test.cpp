@@ -1,6 +1,6 @@
-#include "cli/interrupt_rule.h"
-#include "cli/session_front_end.h"
-#include "cli/text_events.h"
+#include "cli/common/interrupt_rule.h"
+#include "cli/write/session_front_end.h"
+#include "cli/write/text_events.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // closing message (none after a cancel), the exit status the command line gives, the port
 // closed, and never "Writing completed." unless the radio really took the firmware.
 
-#include "cli/exit_status.h"
+#include "cli/common/exit_status.h"
 #include "support/recording_front_end.h"
 #include "support/test_firmware.h"
 #include "support/temp_files.h"

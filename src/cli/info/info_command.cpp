@@ -1,0 +1,81 @@
+#include "cli/info/info_command.h"
+
+#include "cli/common/exit_status.h"
+#include "cli/common/firmware_choice.h"
+#include "cli/common/port_arguments.h"
+#include "cli/common/shared_options.h"
+#include "cli/info/info_report.h"
+#include "cli/info/info_session.h"
+#include "cli/info/plain_front_end.h"
+#include "cli/terminal/interrupt_watch.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace qr5820 {
+CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options) {
+    CLI::App* info = app.add_subcommand(
+        "info", "Read what a radio holds and what a write would do to it, without touching it (no erase, no write)");
+    AddPortOption(*info, options.ports,
+                  "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to read several "
+                  "radios at once");
+    AddFileOption(*info, options.file, "S-record file a write would use in place of the embedded firmware");
+    info->add_flag("--boot", options.boot, "Also say whether a write with --boot would rewrite the boot program");
+    AddEntrySpeedOption(*info, options.entrySpeed);
+    info->add_flag("--json", options.json, "One JSON object per radio on stdout (see the README)");
+    info->footer(
+        "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage, 3 when interrupted.\n"
+        "An interrupt (Ctrl-C) stops at once: the loader, if it answered, is told to end, and the port is put back.");
+    return info;
+}
+
+int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options) {
+    if (const std::string twice = CheckPortsDistinct(options.ports); !twice.empty()) {
+        std::fprintf(stderr, "qr5820 info: %s\n", twice.c_str());
+        return kExitUsage;
+    }
+    UpdaterState firmware;
+    firmware.bootCheck = options.boot ? 1 : 0;
+    PlainFrontEnd boxes(stderr);  // an invalid file's box, as `write` prints it
+    if (const std::string problem = PrepareFirmware(firmware, image, embeddedFirmware, {options.file}, boxes);
+        !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return kExitError;
+    }
+
+    std::mutex outputMutex;  // radios finish on their own threads; each report stays whole
+    const auto notice = [&](const std::string& port, const std::string& text) {
+        std::lock_guard lock(outputMutex);
+        std::fprintf(stderr, "%s: %s\n", port.c_str(), text.c_str());
+    };
+    std::vector<std::unique_ptr<InfoSession>> sessions;
+    for (const auto& port : options.ports)
+        sessions.push_back(std::make_unique<InfoSession>(port, options.entrySpeed, firmware, options.boot, notice));
+
+    // Reading never touches the flash: every interrupt stops every radio at once.
+    InterruptWatch watch([&] {
+        for (const auto& session : sessions) session->Interrupt();
+    });
+
+    std::vector<InfoResult> results(sessions.size());
+    const auto read = [&](size_t i) {
+        results[i] = sessions[i]->Run();
+        std::lock_guard lock(outputMutex);
+        std::fputs((options.json ? InfoJson(results[i]) : InfoText(results[i])).c_str(), stdout);
+        std::fflush(stdout);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sessions.size(); ++i) threads.emplace_back(read, i);
+    for (auto& thread : threads) thread.join();
+    if (sessions.size() > 1 && !options.json) std::fputs(InfoTable(results).c_str(), stdout);
+
+    std::vector<int> statuses;
+    for (const auto& result : results) statuses.push_back(result.exitStatus);
+    return CombinedExitStatus(statuses);
+}
+
+}  // namespace qr5820

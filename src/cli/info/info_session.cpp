@@ -1,0 +1,56 @@
+#include "cli/info/info_session.h"
+
+#include "cli/common/exit_status.h"
+#include "cli/info/plain_front_end.h"
+#include "cli/common/port_messages.h"
+
+#include <chrono>
+
+namespace qr5820 {
+namespace {
+
+constexpr const char* kCancelledText = "Interrupted: the loader was told to end and the port put back.";
+
+}  // namespace
+
+InfoSession::InfoSession(std::string port, uint32_t entryBaud, const UpdaterState& firmware, bool bootCheck,
+                         std::function<void(const std::string&, const std::string&)> notice)
+    : RadioSession(std::move(port), entryBaud, firmware, "Reading"), bootCheck_(bootCheck), notice_(std::move(notice)) {}
+
+InfoResult InfoSession::Run() {
+    const auto started = std::chrono::steady_clock::now();
+    InfoResult result;
+    result.port = port_;
+    PlainFrontEnd ui;  // reading asks nothing; the survey needs a front end only to wait for its worker
+    Radio radio(*this, ui);
+
+    SurveyReport report{SurveyOutcome::Failed, ResultPortOpenFailed};
+    result.detail = HeldByOthersDetail(devicePath_);
+    if (result.detail.empty()) {
+        report = SurveyRadio(radio.updater, result.facts);
+        if (report.outcome == SurveyOutcome::Canceled) result.detail = kCancelledText;
+        else if (report.outcome == SurveyOutcome::Failed)
+            result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
+                                                                : notes_.FailureDetail(report.code);
+    }
+    rule_.Finished();
+    switch (report.outcome) {
+        case SurveyOutcome::Read:
+            result.outcome = "read";
+            result.exitStatus = kExitCompleted;
+            result.summary = SummarizeRadio(result.facts, state_, bootCheck_);
+            break;
+        case SurveyOutcome::Canceled:
+            result.outcome = "canceled";
+            result.exitStatus = kExitCanceled;
+            break;
+        case SurveyOutcome::Failed:
+            result.outcome = "failed";
+            result.exitStatus = kExitError;
+            break;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
+
+}  // namespace qr5820

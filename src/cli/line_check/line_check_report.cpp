@@ -1,0 +1,141 @@
+#include "cli/line_check/line_check_report.h"
+
+#include "cli/common/json_events.h"
+#include "cli/line_check/round_trip_stats.h"
+
+#include <optional>
+
+namespace qr5820 {
+namespace {
+
+// speed, use, result, the two round-trip columns
+constexpr const char* kRowFormat = "%7s  %-14s %-20s %16s  %16s";
+
+const char* LowLatencyWord(LowLatency mode) {
+    switch (mode) {
+        case LowLatency::On: return "on";
+        case LowLatency::Off: return "off";
+        case LowLatency::Unknown: break;
+    }
+    return "unknown";
+}
+
+const char* ResultWord(EchoResult result) {
+    switch (result) {
+        case EchoResult::Intact: return "intact";
+        case EchoResult::Damaged: return "damaged";
+        case EchoResult::NoEcho: return "no echo";
+        case EchoResult::Refused: return "refused";
+    }
+    return "no echo";
+}
+
+const char* VerdictWord(VerdictKind kind) {
+    switch (kind) {
+        case VerdictKind::NoEcho: return "no echo";
+        case VerdictKind::Damaged: return "damaged";
+        case VerdictKind::Latency: return "latency";
+        case VerdictKind::Good: break;
+    }
+    return "good";
+}
+
+// Two decimals below 10 ms, where a pseudo-terminal's or a fast adapter's times lie; fewer above.
+std::string MsText(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, ms < 10 ? "%.2f" : ms < 1000 ? "%.1f" : "%.0f", ms);
+    return text;
+}
+
+std::string JsonMs(std::optional<double> ms) {
+    if (!ms) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", *ms);
+    return text;
+}
+
+std::string TimesText(const std::vector<double>& ms) {
+    const auto median = MedianMs(ms), worst = WorstMs(ms);
+    if (!median) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%5s / %5s ms", MsText(*median).c_str(), MsText(*worst).c_str());
+    return text;
+}
+
+std::string ResultText(const SpeedMeasure& m) {
+    switch (m.result) {
+        case EchoResult::Damaged:
+            return "damaged (" + std::to_string(m.bytesSent - m.bytesIntact) + " of " + std::to_string(m.bytesSent) +
+                   ")";
+        case EchoResult::Refused: return "speed refused";
+        case EchoResult::Intact:
+        case EchoResult::NoEcho: break;
+    }
+    return ResultWord(m.result);
+}
+
+}  // namespace
+
+LineCheckReport::LineCheckReport(std::FILE* out, bool json, std::string port, int rounds)
+    : out_(out), json_(json), port_(std::move(port)), rounds_(rounds) {}
+
+// A closed pipe or a full disk only makes the printing fail; the check still ends and puts the port back.
+void LineCheckReport::Print(const std::string& text) {
+    std::fputs(text.c_str(), out_);
+    std::fflush(out_);
+}
+
+void LineCheckReport::PrintObject(const std::string& members) {
+    Print("{\"port\":" + JsonString(port_) + "," + members + "}\n");
+}
+
+void LineCheckReport::Heading(const std::string& device, size_t speeds, LowLatency lowLatency) {
+    if (json_) return;
+    std::string text = "Checking the line through " + device + " at " + std::to_string(speeds) + " speeds, 8N2";
+    if (lowLatency != LowLatency::Unknown)
+        text += std::string(" (low-latency mode ") + LowLatencyWord(lowLatency) + ")";
+    char header[160];
+    std::snprintf(header, sizeof header, kRowFormat, "speed", "use", "result", "1 byte",
+                  (std::to_string(FrameBytes()) + " bytes").c_str());
+    Print(text + ".\nRound trips, median / worst of " + std::to_string(rounds_) + ":\n" + header + "\n");
+}
+
+void LineCheckReport::Speed(const SpeedMeasure& m) {
+    if (json_) {
+        PrintObject("\"speed\":" + std::to_string(m.speed.baud) + ",\"trial\":" + (m.speed.trial ? "true" : "false") + ",\"speed_code\":" +
+              (m.speed.speedCode ? std::to_string(m.speed.speedCode) : "null") + ",\"result\":" +
+              JsonString(ResultWord(m.result)) + ",\"bytes_sent\":" + std::to_string(m.bytesSent) +
+              ",\"bytes_intact\":" + std::to_string(m.bytesIntact) + ",\"bytes_damaged\":" +
+              std::to_string(m.bytesDamaged) + ",\"answer_lost\":" + (m.answerLost ? "true" : "false") +
+              ",\"byte_median_ms\":" + JsonMs(MedianMs(m.byteMs)) + ",\"byte_worst_ms\":" + JsonMs(WorstMs(m.byteMs)) +
+              ",\"frame_median_ms\":" + JsonMs(MedianMs(m.frameMs)) +
+              ",\"frame_worst_ms\":" + JsonMs(WorstMs(m.frameMs)));
+        return;
+    }
+    char row[200];
+    std::snprintf(row, sizeof row, kRowFormat, std::to_string(m.speed.baud).c_str(),
+                  SpeedUseText(m.speed).c_str(), ResultText(m).c_str(), TimesText(m.byteMs).c_str(),
+                  TimesText(m.frameMs).c_str());
+    std::string text = row;
+    text.erase(text.find_last_not_of(' ') + 1);  // a row without times keeps no blanks at its end
+    Print(text + "\n");
+}
+
+void LineCheckReport::Verdict(const LineVerdict& verdict, LowLatency lowLatency, int exitStatus) {
+    if (!json_) {
+        Print(verdict.text + "\n");
+        return;
+    }
+    PrintObject("\"verdict\":" + JsonString(VerdictWord(verdict.kind)) + ",\"text\":" + JsonString(verdict.text) +
+                ",\"latency_ms\":" + JsonMs(verdict.latencyMs) +
+                ",\"low_latency\":" + JsonString(LowLatencyWord(lowLatency)) +
+                ",\"exit_status\":" + std::to_string(exitStatus));
+}
+
+void LineCheckReport::Ended(const char* verdict, const std::string& text, int exitStatus) {
+    if (!json_) return;
+    PrintObject("\"verdict\":" + JsonString(verdict) + ",\"text\":" + JsonString(text) +
+                ",\"exit_status\":" + std::to_string(exitStatus));
+}
+
+}  // namespace qr5820

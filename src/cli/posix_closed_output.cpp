@@ -1,9 +1,0 @@
-#include "cli/closed_output.h"
-
-#include <csignal>
-
-namespace qr5820 {
-
-void SurviveClosedOutput() { std::signal(SIGPIPE, SIG_IGN); }
-
-}  // namespace qr5820

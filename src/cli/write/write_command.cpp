@@ -1,0 +1,176 @@
+#include "cli/write/write_command.h"
+
+#include "cli/common/exit_status.h"
+#include "cli/common/firmware_choice.h"
+#include "cli/common/json_events.h"
+#include "cli/common/port_arguments.h"
+#include "cli/common/protocol_trace.h"
+#include "cli/common/shared_options.h"
+#include "cli/terminal/input_wait.h"
+#include "cli/terminal/interrupt_watch.h"
+#include "cli/write/session_front_end.h"
+#include "cli/write/text_events.h"
+#include "cli/write/write_session.h"
+#include "platform/port_status.h"
+#include "update/image_state.h"
+#include "update/messages.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace qr5820 {
+namespace {
+
+constexpr const char* kFlashBeingWritten =
+    "The radio's flash is being written; stopping now leaves it without working firmware. "
+    "Interrupt again within 3 s to abandon the write.";
+
+// The trace is opened with truncation: it must never be the firmware it writes or a radio's line.
+std::string CheckTracePath(const WriteCommandOptions& options) {
+    if (!options.file.empty() && SameDevice(options.trace, options.file))
+        return "the trace file " + options.trace + " is the firmware file " + options.file +
+               "; give the trace another name";
+    for (const auto& port : options.ports) {
+        const std::string path = PortArgumentPath(port);
+        if (!path.empty() && SameDevice(options.trace, path))
+            return "the trace file " + options.trace + " is the port " + port + "; give the trace a file name";
+    }
+    return {};
+}
+
+QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
+    if (options.yes) return QuestionPolicy::AnswerOk;
+    return isatty(STDIN_FILENO) ? QuestionPolicy::Ask : QuestionPolicy::AnswerCancel;
+}
+
+// Questions are asked where the person looks: on standard error when it is a terminal, else on the
+// controlling terminal; the question's text goes there too when the events go to a file, a pipe or JSON.
+using TerminalFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+QuestionTerminal AskingTerminal(const WriteCommandOptions& options, TerminalFile& owned) {
+    QuestionTerminal terminal{stdin, stderr, options.json || !isatty(STDOUT_FILENO)};
+    if (PolicyFor(options) != QuestionPolicy::Ask || isatty(STDERR_FILENO)) return terminal;
+    owned.reset(OpenTerminalForQuestions());
+    if (owned) terminal.prompt = owned.get();
+    return terminal;
+}
+
+std::unique_ptr<WriteEvents> MakeEvents(const WriteCommandOptions& options) {
+    if (options.json) return std::make_unique<JsonEvents>(stdout);
+    return std::make_unique<TextEvents>(stdout, stderr, isatty(STDERR_FILENO) != 0, options.ports);
+}
+
+// Fills the state every radio starts from: settings, versions, checksum and block lists. Shows the
+// specified box and a detail line and returns false when the firmware cannot be written.
+bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
+                  const WriteCommandOptions& options, FrontEnd& ui, WriteEvents& events) {
+    state.bootCheck = options.boot ? 1 : 0;
+    state.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
+    if (state.bootCheck) ui.ShowMessageBox(kTextBootCheckEnabled, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+    const std::string problem = PrepareFirmware(state, image, embeddedFirmware,
+                                                FirmwareChoice{options.file, options.normalCode, options.highCode}, ui);
+    if (!problem.empty()) events.Detail("", problem);
+    return problem.empty();
+}
+
+}  // namespace
+
+CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
+    CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port, or on several at once");
+    AddPortOption(*write, options.ports,
+                  "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write several "
+                  "radios at once");
+    write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
+        ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
+    write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
+    AddFileOption(*write, options.file, "S-record file to write in place of the embedded firmware");
+    write->add_option("--normal-code", options.normalCode, "Speed code behind \"Normal\" (1-7, default 4 = 115200)")
+        ->check(CLI::Range(1, 7));
+    write->add_option("--high-code", options.highCode, "Speed code behind \"High\" (1-7, default 5 = 230400)")
+        ->check(CLI::Range(1, 7));
+    AddEntrySpeedOption(*write, options.entrySpeed);
+    write->add_flag("-y,--yes", options.yes,
+                    "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
+    write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
+    write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
+        ->check(CLI::Validator(CheckNotEmpty, "FILE"));
+    write->footer(
+        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
+        "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
+        "An interrupt (Ctrl-C) before the first erase cancels; while the flash is written it only warns, and a "
+        "second one within 3 s abandons the write after the block in flight.");
+    return write;
+}
+
+int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
+                    const WriteCommandOptions& options) {
+    if (options.ports.size() > 1 && !options.yes) {
+        std::fprintf(stderr, "qr5820 write: several ports need --yes (the questions cannot be asked for each radio)\n");
+        return kExitUsage;
+    }
+    if (const std::string twice = CheckPortsDistinct(options.ports); !twice.empty()) {
+        std::fprintf(stderr, "qr5820 write: %s\n", twice.c_str());
+        return kExitUsage;
+    }
+    const std::unique_ptr<WriteEvents> events = MakeEvents(options);
+    const QuestionPolicy policy = PolicyFor(options);
+    TerminalFile ownedTerminal(nullptr, std::fclose);
+    const QuestionTerminal terminal = AskingTerminal(options, ownedTerminal);
+
+    UpdaterState prepared;
+    SessionFrontEnd setupUi("", policy, *events, terminal, [] { return false; });
+    if (!PrepareState(prepared, image, embeddedFirmware, options, setupUi, *events)) return kExitError;
+
+    // Only now, with the firmware read and the arguments checked, may the trace file be emptied.
+    std::unique_ptr<TraceFile> trace;
+    if (!options.trace.empty()) {
+        std::string problem = CheckTracePath(options);
+        if (problem.empty() && !(trace = TraceFile::Open(options.trace, problem)))
+            problem = "cannot write the trace file " + options.trace + ": " + problem;
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qr5820 write: %s\n", problem.c_str());
+            return kExitUsage;
+        }
+    }
+
+    std::vector<std::unique_ptr<WriteSession>> sessions;
+    for (const auto& port : options.ports)
+        sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
+                                                          prepared, *events, trace.get()));
+    for (const auto& session : sessions)
+        events->Start(session->port(), WindowTitle(prepared, true), ChecksumText(prepared.mainChecksum));
+
+    // One thread hears every interrupt and applies the rule to each Write.
+    InterruptWatch watch([&] {
+        bool warned = false;
+        for (const auto& session : sessions) {
+            const InterruptEffect effect = session->Interrupt();
+            if (effect == InterruptEffect::Warn && !warned) {
+                events->Notice("", kFlashBeingWritten);
+                warned = true;
+            }
+            if (effect == InterruptEffect::Abandon)
+                events->Notice(session->port(), "Abandoning the write after the block in flight.");
+        }
+    });
+
+    std::vector<WriteResult> results(sessions.size());
+    if (sessions.size() == 1) {
+        results[0] = sessions[0]->Run();
+    } else {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < sessions.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = sessions[i]->Run(); });
+        for (auto& thread : threads) thread.join();
+    }
+    events->Summary(results);
+    std::vector<int> statuses;
+    for (const auto& result : results) statuses.push_back(result.exitStatus);
+    return CombinedExitStatus(statuses);
+}
+
+}  // namespace qr5820
