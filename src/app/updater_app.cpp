@@ -31,7 +31,9 @@ int RunUpdaterApp(int argc, char** argv, std::span<const uint8_t> embeddedFirmwa
     const ForgetfulSettings nothingKept;
 
     // The process-wide objects, in this order; the dialog uses them and ends first.
+    PortTable ports;
     LoaderLink link;
+    link.SetPortTable(ports);
     FirmwareImage image;
     Banner banner;
     UpdaterDialog dialog(link, image, embeddedFirmware, arguments, banner);

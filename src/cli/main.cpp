@@ -9,6 +9,7 @@
 #include "cli/write/write_command.h"
 #include "image/firmware_image.h"
 #include "image/image_preparation.h"
+#include "platform/port_table.h"
 #include "resources/embedded_firmware.h"
 
 #include <CLI/CLI.hpp>
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
     qr5820::SurviveClosedOutput();
     if (UnknownCommand(argc, argv)) return qr5820::kExitUsage;
 
-    // The one image of this process; every command that needs it gets it by reference.
+    // The one image and the one port table of this process; every command that needs them gets them by reference.
     qr5820::FirmwareImage image;
+    qr5820::PortTable ports;
     CLI::App app{"Firmware updater for the QR-5820 two-way radio", "qr5820"};
     app.set_version_flag("--version", [&image] { return ProgramVersionText(image); });
     app.require_subcommand(1);
@@ -62,11 +64,11 @@ int main(int argc, char** argv) {
     qr5820::PortsCommandOptions portsOptions;
     CLI::App* portsCommand = qr5820::AddPortsCommand(app, portsOptions);
     qr5820::LineCheckOptions lineCheckOptions;
-    CLI::App* lineCheckCommand = qr5820::AddLineCheckCommand(app, lineCheckOptions);
+    CLI::App* lineCheckCommand = qr5820::AddLineCheckCommand(app, lineCheckOptions, ports);
     qr5820::InfoCommandOptions infoOptions;
-    CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions);
+    CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions, ports);
     qr5820::WriteCommandOptions writeOptions;
-    CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions);
+    CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
 
     try {
         app.parse(argc, argv);
@@ -77,9 +79,9 @@ int main(int argc, char** argv) {
 
     if (imageCommand->parsed())
         return qr5820::RunImageCommand(image, qr5820::EmbeddedFirmware(), imageOptions, std::cout, std::cerr);
-    if (portsCommand->parsed()) return qr5820::RunPortsCommand(portsOptions);
-    if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions);
-    if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions);
-    if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions);
+    if (portsCommand->parsed()) return qr5820::RunPortsCommand(portsOptions, ports);
+    if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions, ports);
+    if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions, ports);
+    if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
     return qr5820::kExitUsage;
 }

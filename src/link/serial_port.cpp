@@ -1,7 +1,5 @@
 #include "link/serial_port.h"
 
-#include "platform/port_table.h"
-
 #include <algorithm>
 
 namespace qr5820 {
@@ -19,7 +17,8 @@ SerialPort::SerialPort(SerialDeviceOpener& devices, Clock& clock) : devices(devi
 SerialPort::~SerialPort() = default;
 
 std::string SerialPort::DevicePath() const {
-    return portPath.empty() ? PortDevicePath(portNumber) : portPath;
+    if (!portPath.empty()) return portPath;
+    return ports ? ports->DevicePath(portNumber) : std::string();
 }
 
 int SerialPort::SetPortNumber(int n) {

@@ -3,6 +3,7 @@
 // exact-count timed reads and the busy Delay.
 
 #include "platform/clock.h"
+#include "platform/port_table.h"
 #include "platform/priority.h"
 #include "platform/serial_device.h"
 
@@ -56,8 +57,10 @@ public:
 
     bool IsOpen() const { return isOpen != 0; }
     int PortNumber() const { return portNumber; }
-    // The device path the next Open uses.
+    // The device path the next Open uses: the path set, else port n of the port table (none without one).
     std::string DevicePath() const;
+    // Where port numbers are looked up; it must outlive the port.
+    void SetPortTable(PortTable& table) { ports = &table; }
     const std::string& LineSettingsText() const { return lineSettings; }
     uint8_t LinkKey() const { return linkKey; }
     uint8_t LinkSeed() const { return linkSeed; }
@@ -69,6 +72,7 @@ protected:
     void SetLinkKey(uint8_t key) { linkKey = key; }
 
 private:
+    PortTable* ports = nullptr;
     SerialDeviceOpener& devices;
     Clock& clock;
     std::unique_ptr<SerialDevice> handle;

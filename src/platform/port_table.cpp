@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string_view>
 
 namespace qr5820 {
@@ -49,18 +48,15 @@ void AddNewPorts(std::vector<std::string>& numbered, const std::vector<std::stri
     if (numbered.size() > static_cast<size_t>(kHighestPortNumber)) numbered.resize(kHighestPortNumber);
 }
 
-std::vector<std::string> PortTable() {
-    // The port table is the machine's, so it is the process's: one table for every link and list.
-    static std::mutex mutex;
-    static std::vector<std::string> numbered;
+std::vector<std::string> PortTable::Read() {
     const std::vector<std::string> current = CurrentPorts();
-    std::lock_guard lock(mutex);
-    AddNewPorts(numbered, current);
-    return numbered;
+    std::lock_guard lock(mutex_);
+    AddNewPorts(numbered_, current);
+    return numbered_;
 }
 
-std::string PortDevicePath(int portNumber) {
-    const auto table = PortTable();
+std::string PortTable::DevicePath(int portNumber) {
+    const auto table = Read();
     if (portNumber < 1 || static_cast<size_t>(portNumber) > table.size()) return {};
     return table[static_cast<size_t>(portNumber) - 1];
 }

@@ -7,6 +7,7 @@
 // a device that appears later gets a number that was free or a new one at the end, and a device
 // that goes away keeps its number (opening it then fails as for any absent device).
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,18 @@ namespace qr5820 {
 
 constexpr int kHighestPortNumber = 256;
 
-// The table of this run, brought up to date with the devices there now.
-std::vector<std::string> PortTable();
+// The table of one program's run: created by its main and handed by reference to whatever numbers ports.
+class PortTable {
+public:
+    // The table brought up to date with the devices there now; entry n-1 is port n. Safe from any thread.
+    std::vector<std::string> Read();
+    // The device path of port n, or empty when the table has no such entry.
+    std::string DevicePath(int portNumber);
 
-// The device path of port n, or empty when the table has no such entry.
-std::string PortDevicePath(int portNumber);
+private:
+    std::mutex mutex_;
+    std::vector<std::string> numbered_;
+};
 
 // Adds the entries of `current` (a fresh reading, entry n-1 for port n) that `numbered` lacks, without
 // moving any entry of `numbered`: into the same slot when it is free there, else at the end. A name that

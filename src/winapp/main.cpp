@@ -35,7 +35,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     InitCommonControlsEx(&controls);
 
     // The process-wide objects, in this order; the dialog uses them and ends first.
+    qr5820::PortTable ports;
     qr5820::LoaderLink link;
+    link.SetPortTable(ports);
     qr5820::FirmwareImage image;
     qr5820::winapp::MainWindow window(instance, link, image, qr5820::EmbeddedFirmware(), CommandLineWords());
     window.Run();

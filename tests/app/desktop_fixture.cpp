@@ -10,6 +10,7 @@ namespace qr5820::test {
 void DesktopFixture::SetUp() {
     qputenv("QR5820_NO_SYSTEM_PORTS", "1");
     SetPorts({});
+    link.SetPortTable(ports);
 }
 
 void DesktopFixture::TearDown() {

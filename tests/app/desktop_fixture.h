@@ -43,6 +43,7 @@ protected:
     std::vector<std::string> Transcript() const;
 
     ModalAnswerer answerer;
+    PortTable ports;  // this test's own: it numbers only the ports this test named
     LoaderLink link;
     FirmwareImage image;
     app::Banner banner;

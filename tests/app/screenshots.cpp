@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     qputenv("QR5820_PORTS", QByteArray::fromStdString(radio.devicePath()));
 
     qr5820::test::ModalAnswerer answerer;
+    qr5820::PortTable ports;
     qr5820::LoaderLink link;
+    link.SetPortTable(ports);
     qr5820::FirmwareImage image;
     qr5820::app::Banner banner;
     bool ok = true;

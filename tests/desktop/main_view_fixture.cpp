@@ -10,6 +10,7 @@ namespace qr5820::test {
 void MainViewFixture::SetUp() {
     setenv("QR5820_NO_SYSTEM_PORTS", "1", 1);
     SetPorts({});
+    link.SetPortTable(ports);
 }
 
 void MainViewFixture::TearDown() {

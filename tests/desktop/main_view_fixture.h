@@ -29,6 +29,7 @@ protected:
     size_t At(const std::string& line) const;
 
     RecordingMainView view;
+    PortTable ports;  // this test's own: it numbers only the ports this test named
     LoaderLink link;
     FirmwareImage image;
     std::unique_ptr<desktop::MainDialogBehaviour> dialog;

@@ -83,9 +83,10 @@ TEST(PortTableOfTheRun, AnEntryThatLeavesTheEnvironmentKeepsItsNumber) {
     const char* saved = std::getenv("QR5820_PORTS");
     const std::string savedPorts = saved ? saved : "";
     setenv("QR5820_PORTS", "/dev/qr5820-a:/dev/qr5820-b", 1);
-    const Table before = PortTable();
+    PortTable table;
+    const Table before = table.Read();
     setenv("QR5820_PORTS", "/dev/qr5820-c:/dev/qr5820-b", 1);
-    const Table after = PortTable();
+    const Table after = table.Read();
     if (saved) setenv("QR5820_PORTS", savedPorts.c_str(), 1); else unsetenv("QR5820_PORTS");
 
     ASSERT_GE(after.size(), before.size() + 1);

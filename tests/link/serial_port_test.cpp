@@ -77,11 +77,13 @@ TEST(SerialPortNumber, SetPortNumberOnAnOpenPortReopensUnderTheNewNumber) {
     const std::string savedPorts = saved ? saved : "";
     setenv("QR5820_PORTS", (first.slavePath() + ":" + second.slavePath()).c_str(), 1);
 
+    PortTable table;
     SerialPort port;
+    port.SetPortTable(table);
     ASSERT_EQ(port.SetPortNumber(1), 1);
     int firstNumber = 0;
     for (int n = 1; n <= 256 && !firstNumber; ++n) {
-        port.SetPortNumber(n);
+        ASSERT_EQ(port.SetPortNumber(n), 1);
         if (port.DevicePath() == first.slavePath()) firstNumber = n;
     }
     ASSERT_NE(firstNumber, 0) << "QR5820_PORTS entries are not in the port table";

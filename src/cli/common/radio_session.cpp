@@ -6,15 +6,17 @@
 
 namespace qr5820 {
 
-RadioSession::RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb)
+RadioSession::RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb,
+                           PortTable& table)
     : port_(std::move(port)),
-      devicePath_(PortArgumentPath(port_)),
+      devicePath_(PortArgumentPath(table, port_)),
       entryBaud_(entryBaud),
       state_(prepared),
+      table_(table),
       verb_(std::move(verb)) {}
 
 RadioSession::Radio::Radio(RadioSession& session, FrontEnd& ui) : updater(session.state_, link, ui) {
-    SetPortArgument(link, session.port_);
+    SetPortArgument(session.table_, link, session.port_);
     // The options accepted only trial speeds (or none).
     (void)link.SetFirstTrialBaud(session.entryBaud_);
     link.SetObserver(&session);

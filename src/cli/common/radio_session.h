@@ -6,6 +6,7 @@
 #include "cli/common/interrupt_rule.h"
 #include "cli/common/step_notes.h"
 #include "protocol/exchange_observer.h"
+#include "platform/port_table.h"
 #include "protocol/loader_link.h"
 #include "update/updater.h"
 #include "update/updater_state.h"
@@ -31,7 +32,9 @@ public:
 
 protected:
     // verb: how the notice at the loader search begins ("Writing", "Reading").
-    RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb);
+    // table: where a port number is looked up.
+    RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb,
+                 PortTable& table);
 
     // One radio's link and updater, listened to by this session.
     struct Radio {
@@ -55,6 +58,7 @@ protected:
     StepNotes notes_;
 
 private:
+    PortTable& table_;
     std::string verb_;
     ExchangeObserver* transferListener_ = nullptr;
 };

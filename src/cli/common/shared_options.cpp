@@ -36,11 +36,12 @@ std::string CheckEntrySpeed(const std::string& text) {
 
 std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "a file name is needed" : std::string(); }
 
-CLI::Option* AddPortOption(CLI::App& command, std::vector<std::string>& ports, const std::string& help) {
+CLI::Option* AddPortOption(CLI::App& command, std::vector<std::string>& ports, const std::string& help,
+                           PortTable& table) {
     return command.add_option("--port", ports, help)
         ->required()
         ->allow_extra_args(false)  // one path per --port: a stray word is an error, not a second radio
-        ->check(CLI::Validator(CheckPortArgument, "PORT"));
+        ->check(CLI::Validator([&table](const std::string& port) { return CheckPortArgument(table, port); }, "PORT"));
 }
 
 CLI::Option* AddFileOption(CLI::App& command, std::string& file, const std::string& help) {

@@ -1,6 +1,8 @@
 #pragma once
 // The options that several commands take alike (--port, --file, --entry-speed) and their checks.
 
+#include "platform/port_table.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -19,7 +21,8 @@ std::string CheckEntrySpeed(const std::string& text);
 std::string CheckNotEmpty(const std::string& text);
 
 // --port, required and repeatable: one device path or port number each.
-CLI::Option* AddPortOption(CLI::App& command, std::vector<std::string>& ports, const std::string& help);
+CLI::Option* AddPortOption(CLI::App& command, std::vector<std::string>& ports, const std::string& help,
+                           PortTable& table);
 CLI::Option* AddFileOption(CLI::App& command, std::string& file, const std::string& help);
 CLI::Option* AddEntrySpeedOption(CLI::App& command, uint32_t& entrySpeed);
 

@@ -17,12 +17,13 @@
 #include <thread>
 
 namespace qr5820 {
-CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options) {
+CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table) {
     CLI::App* info = app.add_subcommand(
         "info", "Read what a radio holds and what a write would do to it, without touching it (no erase, no write)");
     AddPortOption(*info, options.ports,
                   "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to read several "
-                  "radios at once");
+                  "radios at once",
+                  table);
     AddFileOption(*info, options.file, "S-record file a write would use in place of the embedded firmware");
     info->add_flag("--boot", options.boot, "Also say whether a write with --boot would rewrite the boot program");
     AddEntrySpeedOption(*info, options.entrySpeed);
@@ -33,8 +34,9 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options) {
     return info;
 }
 
-int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options) {
-    if (const std::string twice = CheckPortsDistinct(options.ports); !twice.empty()) {
+int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options,
+                   PortTable& table) {
+    if (const std::string twice = CheckPortsDistinct(table, options.ports); !twice.empty()) {
         std::fprintf(stderr, "qr5820 info: %s\n", twice.c_str());
         return kExitUsage;
     }
@@ -54,7 +56,7 @@ int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmwa
     };
     std::vector<std::unique_ptr<InfoSession>> sessions;
     for (const auto& port : options.ports)
-        sessions.push_back(std::make_unique<InfoSession>(port, options.entrySpeed, firmware, options.boot, notice));
+        sessions.push_back(std::make_unique<InfoSession>(port, options.entrySpeed, firmware, options.boot, notice, table));
 
     // Reading never touches the flash: every interrupt stops every radio at once.
     InterruptWatch watch([&] {

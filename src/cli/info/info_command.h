@@ -15,6 +15,8 @@ class App;
 
 namespace qr5820 {
 
+class PortTable;
+
 struct InfoCommandOptions {
     std::vector<std::string> ports;
     std::string file;         // the firmware a write would use; empty: the embedded one
@@ -23,10 +25,11 @@ struct InfoCommandOptions {
     bool json = false;        // one JSON object per radio on stdout
 };
 
-CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options);
+CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table);
 
 // Reads the radio(s) and returns the exit status: 0 every radio read, 1 any not read, 2 bad usage,
 // 3 interrupted.
-int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options);
+int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options,
+                   PortTable& table);
 
 }  // namespace qr5820

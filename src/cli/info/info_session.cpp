@@ -14,8 +14,10 @@ constexpr const char* kCancelledText = "Interrupted: the loader was told to end 
 }  // namespace
 
 InfoSession::InfoSession(std::string port, uint32_t entryBaud, const UpdaterState& firmware, bool bootCheck,
-                         std::function<void(const std::string&, const std::string&)> notice)
-    : RadioSession(std::move(port), entryBaud, firmware, "Reading"), bootCheck_(bootCheck), notice_(std::move(notice)) {}
+                         std::function<void(const std::string&, const std::string&)> notice, PortTable& table)
+    : RadioSession(std::move(port), entryBaud, firmware, "Reading", table),
+      bootCheck_(bootCheck),
+      notice_(std::move(notice)) {}
 
 InfoResult InfoSession::Run() {
     const auto started = std::chrono::steady_clock::now();

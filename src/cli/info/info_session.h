@@ -26,7 +26,7 @@ class InfoSession : public RadioSession {
 public:
     // notice: a line of information for the person ("Reading through ...").
     InfoSession(std::string port, uint32_t entryBaud, const UpdaterState& firmware, bool bootCheck,
-                std::function<void(const std::string& port, const std::string& text)> notice);
+                std::function<void(const std::string& port, const std::string& text)> notice, PortTable& table);
 
     // Reads the radio to its end; safe to call on its own thread. Every interrupt cancels: the radio is
     // never touched.

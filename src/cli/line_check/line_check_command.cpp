@@ -24,10 +24,10 @@ constexpr int kMostRounds = 100;
 constexpr const char* kInterruptedText = "Interrupted: the check stopped and the port is back as it was.";
 
 // Why the port cannot be opened, in the words a write uses; empty when it is open.
-std::string OpenPort(SerialPort& port, const std::string& argument, const std::string& path) {
+std::string OpenPort(PortTable& table, SerialPort& port, const std::string& argument, const std::string& path) {
     if (path.empty()) return OpenFailureDetail(argument, path);
     if (std::string held = HeldByOthersDetail(path); !held.empty()) return held;
-    SetPortArgument(port, argument);
+    SetPortArgument(table, port, argument);
     if (port.Open()) return {};
     (void)port.Close();  // it may have opened and then refused its settings; the open failure is what counts
     return OpenFailureDetail(argument, path);
@@ -35,13 +35,13 @@ std::string OpenPort(SerialPort& port, const std::string& argument, const std::s
 
 }  // namespace
 
-CLI::App* AddLineCheckCommand(CLI::App& app, LineCheckOptions& options) {
+CLI::App* AddLineCheckCommand(CLI::App& app, LineCheckOptions& options, PortTable& table) {
     CLI::App* check = app.add_subcommand(
         "line-check", "Test the cable and adapter: with TXD and RXD bridged, send test patterns at every speed a "
                       "write uses and check what comes back");
     check->add_option("--port", options.port, "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`)")
         ->required()
-        ->check(CLI::Validator(CheckPortArgument, "PORT"));
+        ->check(CLI::Validator([&table](const std::string& port) { return CheckPortArgument(table, port); }, "PORT"));
     check->add_option("--rounds", options.rounds,
                       "Send N single bytes and N " + std::to_string(FrameBytes()) +
                           "-byte frames at each speed; the times shown are their median and worst")
@@ -57,14 +57,14 @@ CLI::App* AddLineCheckCommand(CLI::App& app, LineCheckOptions& options) {
     return check;
 }
 
-int RunLineCheckCommand(const LineCheckOptions& options) {
+int RunLineCheckCommand(const LineCheckOptions& options, PortTable& table) {
     LineCheckReport report(stdout, options.json, options.port, options.rounds);
     std::atomic<bool> stop{false};
     InterruptWatch watch([&stop] { stop = true; });
 
     SerialPort port;
-    const std::string path = PortArgumentPath(options.port);
-    if (const std::string problem = OpenPort(port, options.port, path); !problem.empty()) {
+    const std::string path = PortArgumentPath(table, options.port);
+    if (const std::string problem = OpenPort(table, port, options.port, path); !problem.empty()) {
         std::fprintf(stderr, "%s\n%s\n%s\n", kTitleError, kTextPortOpenFailed, problem.c_str());
         report.Ended("cannot open", problem, kExitError);
         return kExitError;

@@ -57,8 +57,8 @@ void PrintJson(const PortRow& row) {
 
 }  // namespace
 
-int RunPortsCommand(const PortsCommandOptions& options) {
-    const auto table = PortTable();
+int RunPortsCommand(const PortsCommandOptions& options, PortTable& ports) {
+    const auto table = ports.Read();
     int shown = 0;
     // Numbers are positions in the table: a port in use stays listed, so the numbers never shift.
     for (size_t i = 0; i < table.size(); ++i) {

@@ -7,6 +7,8 @@ class App;
 
 namespace qr5820 {
 
+class PortTable;
+
 struct PortsCommandOptions {
     bool json = false;  // JSON Lines, one object per port
 };
@@ -14,6 +16,6 @@ struct PortsCommandOptions {
 CLI::App* AddPortsCommand(CLI::App& app, PortsCommandOptions& options);
 
 // Prints one line per port; returns the exit status.
-int RunPortsCommand(const PortsCommandOptions& options);
+int RunPortsCommand(const PortsCommandOptions& options, PortTable& ports);
 
 }  // namespace qr5820

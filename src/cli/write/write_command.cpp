@@ -30,12 +30,12 @@ constexpr const char* kFlashBeingWritten =
     "Interrupt again within 3 s to abandon the write.";
 
 // The trace is opened with truncation: it must never be the firmware it writes or a radio's line.
-std::string CheckTracePath(const WriteCommandOptions& options) {
+std::string CheckTracePath(const WriteCommandOptions& options, PortTable& table) {
     if (!options.file.empty() && SameDevice(options.trace, options.file))
         return "the trace file " + options.trace + " is the firmware file " + options.file +
                "; give the trace another name";
     for (const auto& port : options.ports) {
-        const std::string path = PortArgumentPath(port);
+        const std::string path = PortArgumentPath(table, port);
         if (!path.empty() && SameDevice(options.trace, path))
             return "the trace file " + options.trace + " is the port " + port + "; give the trace a file name";
     }
@@ -79,11 +79,12 @@ bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uin
 
 }  // namespace
 
-CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
+CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable& table) {
     CLI::App* write = app.add_subcommand("write", "Write the firmware into the radio on a port, or on several at once");
     AddPortOption(*write, options.ports,
                   "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); repeat it to write several "
-                  "radios at once");
+                  "radios at once",
+                  table);
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
         ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
@@ -107,12 +108,12 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options) {
 }
 
 int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
-                    const WriteCommandOptions& options) {
+                    const WriteCommandOptions& options, PortTable& table) {
     if (options.ports.size() > 1 && !options.yes) {
         std::fprintf(stderr, "qr5820 write: several ports need --yes (the questions cannot be asked for each radio)\n");
         return kExitUsage;
     }
-    if (const std::string twice = CheckPortsDistinct(options.ports); !twice.empty()) {
+    if (const std::string twice = CheckPortsDistinct(table, options.ports); !twice.empty()) {
         std::fprintf(stderr, "qr5820 write: %s\n", twice.c_str());
         return kExitUsage;
     }
@@ -128,7 +129,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     // Only now, with the firmware read and the arguments checked, may the trace file be emptied.
     std::unique_ptr<TraceFile> trace;
     if (!options.trace.empty()) {
-        std::string problem = CheckTracePath(options);
+        std::string problem = CheckTracePath(options, table);
         if (problem.empty() && !(trace = TraceFile::Open(options.trace, problem)))
             problem = "cannot write the trace file " + options.trace + ": " + problem;
         if (!problem.empty()) {
@@ -140,7 +141,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     std::vector<std::unique_ptr<WriteSession>> sessions;
     for (const auto& port : options.ports)
         sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
-                                                          prepared, *events, trace.get()));
+                                                          prepared, *events, trace.get(), table));
     for (const auto& session : sessions)
         events->Start(session->port(), WindowTitle(prepared, true), ChecksumText(prepared.mainChecksum));
 

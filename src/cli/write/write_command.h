@@ -14,6 +14,8 @@ class App;
 
 namespace qr5820 {
 
+class PortTable;
+
 struct WriteCommandOptions {
     std::vector<std::string> ports;  // device paths or numbers of the port table; several write in parallel
     std::string speed = "high";      // "high" or "normal"
@@ -27,10 +29,10 @@ struct WriteCommandOptions {
     uint32_t entrySpeed = 0;         // trial speed to try first
 };
 
-CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options);
+CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable& table);
 
 // Runs the Write(s) and returns the exit status (see exit_status.h).
 int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware,
-                    const WriteCommandOptions& options);
+                    const WriteCommandOptions& options, PortTable& table);
 
 }  // namespace qr5820

@@ -25,8 +25,8 @@ const char* OutcomeName(WriteOutcome outcome) {
 }  // namespace
 
 WriteSession::WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events,
-                           TraceFile* trace)
-    : RadioSession(settings.port, settings.entryBaud, prepared, "Writing"),
+                           TraceFile* trace, PortTable& table)
+    : RadioSession(settings.port, settings.entryBaud, prepared, "Writing", table),
       settings_(std::move(settings)),
       events_(events) {
     if (trace) {

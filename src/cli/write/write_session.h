@@ -22,7 +22,8 @@ struct SessionSettings {
 class WriteSession : public RadioSession {
 public:
     // prepared: the state with settings and block lists filled, copied for this radio. trace may be null.
-    WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events, TraceFile* trace);
+    WriteSession(SessionSettings settings, const UpdaterState& prepared, WriteEvents& events, TraceFile* trace,
+                 PortTable& table);
 
     // Runs the Write to its end; safe to call on its own thread.
     WriteResult Run();
