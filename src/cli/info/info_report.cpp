@@ -1,6 +1,6 @@
 #include "cli/info/info_report.h"
 
-#include "cli/common/json_events.h"
+#include "cli/common/json_object.h"
 
 #include <cstdio>
 
@@ -12,8 +12,6 @@ std::string Row(const char* label, const std::string& value) {
     std::snprintf(line, sizeof line, "  %-18s %s\n", label, value.c_str());
     return line;
 }
-
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -52,23 +50,24 @@ std::string InfoTable(const std::vector<InfoResult>& results) {
 
 std::string InfoJson(const InfoResult& r) {
     const RadioSummary& s = r.summary;
-    std::string line = "{\"port\":" + JsonString(r.port) + ",\"outcome\":" + JsonString(r.outcome) +
-                       ",\"exit_status\":" + std::to_string(r.exitStatus) + ",\"detail\":" + JsonString(r.detail);
+    JsonObject object;
+    object.String("port", r.port)
+        .String("outcome", r.outcome)
+        .Integer("exit_status", r.exitStatus)
+        .String("detail", r.detail);
     if (r.outcome == "read") {
-        line += ",\"loader_baud\":" + std::to_string(r.facts.loaderBaud) + ",\"model\":" + JsonString(s.model) +
-                ",\"model_ok\":" + JsonBool(s.modelMatches);
+        object.Integer("loader_baud", r.facts.loaderBaud).String("model", s.model).Bool("model_ok", s.modelMatches);
         if (s.modelMatches) {
-            line += ",\"boot_version\":" + JsonString(s.bootVersion) + ",\"firmware_type\":" +
-                    JsonString(s.firmwareType) + ",\"firmware_version\":" + JsonString(s.firmwareVersion) +
-                    ",\"type_change\":" + JsonString(s.typeChange) + ",\"version_change\":" +
-                    JsonString(s.versionChange);
-            if (s.bootChecked) line += ",\"boot_rewrite\":" + JsonBool(s.bootWouldBeRewritten);
+            object.String("boot_version", s.bootVersion)
+                .String("firmware_type", s.firmwareType)
+                .String("firmware_version", s.firmwareVersion)
+                .String("type_change", s.typeChange)
+                .String("version_change", s.versionChange);
+            if (s.bootChecked) object.Bool("boot_rewrite", s.bootWouldBeRewritten);
         }
-        line += ",\"verdict\":" + JsonString(s.verdict);
+        object.String("verdict", s.verdict);
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-    return line + ",\"seconds\":" + seconds + "}\n";
+    return object.Fixed("seconds", r.seconds, 3).Line();
 }
 
 }  // namespace qr5820

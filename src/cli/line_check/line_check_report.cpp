@@ -1,6 +1,6 @@
 #include "cli/line_check/line_check_report.h"
 
-#include "cli/common/json_events.h"
+#include "cli/common/json_object.h"
 #include "cli/line_check/round_trip_stats.h"
 
 #include <optional>
@@ -47,11 +47,12 @@ std::string MsText(double ms) {
     return text;
 }
 
-std::string JsonMs(std::optional<double> ms) {
-    if (!ms) return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", *ms);
-    return text;
+// A time that was not measured is null.
+void Ms(JsonObject& object, const char* name, std::optional<double> ms) {
+    if (ms)
+        object.Fixed(name, *ms, 3);
+    else
+        object.Null(name);
 }
 
 std::string TimesText(const std::vector<double>& ms) {
@@ -85,8 +86,10 @@ void LineCheckReport::Print(const std::string& text) {
     std::fflush(out_);
 }
 
-void LineCheckReport::PrintObject(const std::string& members) {
-    Print("{\"port\":" + JsonString(port_) + "," + members + "}\n");
+JsonObject LineCheckReport::Object() const {
+    JsonObject object;
+    object.String("port", port_);
+    return object;
 }
 
 void LineCheckReport::Heading(const std::string& device, size_t speeds, LowLatency lowLatency) {
@@ -102,14 +105,22 @@ void LineCheckReport::Heading(const std::string& device, size_t speeds, LowLaten
 
 void LineCheckReport::Speed(const SpeedMeasure& m) {
     if (json_) {
-        PrintObject("\"speed\":" + std::to_string(m.speed.baud) + ",\"trial\":" + (m.speed.trial ? "true" : "false") + ",\"speed_code\":" +
-              (m.speed.speedCode ? std::to_string(m.speed.speedCode) : "null") + ",\"result\":" +
-              JsonString(ResultWord(m.result)) + ",\"bytes_sent\":" + std::to_string(m.bytesSent) +
-              ",\"bytes_intact\":" + std::to_string(m.bytesIntact) + ",\"bytes_damaged\":" +
-              std::to_string(m.bytesDamaged) + ",\"answer_lost\":" + (m.answerLost ? "true" : "false") +
-              ",\"byte_median_ms\":" + JsonMs(MedianMs(m.byteMs)) + ",\"byte_worst_ms\":" + JsonMs(WorstMs(m.byteMs)) +
-              ",\"frame_median_ms\":" + JsonMs(MedianMs(m.frameMs)) +
-              ",\"frame_worst_ms\":" + JsonMs(WorstMs(m.frameMs)));
+        JsonObject object = Object();
+        object.Integer("speed", m.speed.baud).Bool("trial", m.speed.trial);
+        if (m.speed.speedCode)
+            object.Integer("speed_code", m.speed.speedCode);
+        else
+            object.Null("speed_code");
+        object.String("result", ResultWord(m.result))
+            .Integer("bytes_sent", m.bytesSent)
+            .Integer("bytes_intact", m.bytesIntact)
+            .Integer("bytes_damaged", m.bytesDamaged)
+            .Bool("answer_lost", m.answerLost);
+        Ms(object, "byte_median_ms", MedianMs(m.byteMs));
+        Ms(object, "byte_worst_ms", WorstMs(m.byteMs));
+        Ms(object, "frame_median_ms", MedianMs(m.frameMs));
+        Ms(object, "frame_worst_ms", WorstMs(m.frameMs));
+        Print(object.Line());
         return;
     }
     char row[200];
@@ -126,16 +137,15 @@ void LineCheckReport::Verdict(const LineVerdict& verdict, LowLatency lowLatency,
         Print(verdict.text + "\n");
         return;
     }
-    PrintObject("\"verdict\":" + JsonString(VerdictWord(verdict.kind)) + ",\"text\":" + JsonString(verdict.text) +
-                ",\"latency_ms\":" + JsonMs(verdict.latencyMs) +
-                ",\"low_latency\":" + JsonString(LowLatencyWord(lowLatency)) +
-                ",\"exit_status\":" + std::to_string(exitStatus));
+    JsonObject object = Object();
+    object.String("verdict", VerdictWord(verdict.kind)).String("text", verdict.text);
+    Ms(object, "latency_ms", verdict.latencyMs);
+    Print(object.String("low_latency", LowLatencyWord(lowLatency)).Integer("exit_status", exitStatus).Line());
 }
 
 void LineCheckReport::Ended(const char* verdict, const std::string& text, int exitStatus) {
     if (!json_) return;
-    PrintObject("\"verdict\":" + JsonString(verdict) + ",\"text\":" + JsonString(text) +
-                ",\"exit_status\":" + std::to_string(exitStatus));
+    Print(Object().String("verdict", verdict).String("text", text).Integer("exit_status", exitStatus).Line());
 }
 
 }  // namespace qr5820

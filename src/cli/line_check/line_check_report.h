@@ -2,6 +2,7 @@
 // What `qr5820 line-check` prints on stdout: a heading, one row per speed and the verdict as text for a
 // person, or one JSON object per speed and a last one with the verdict.
 
+#include "cli/common/json_object.h"
 #include "cli/line_check/line_probe.h"
 #include "cli/line_check/line_verdict.h"
 
@@ -24,8 +25,8 @@ public:
 
 private:
     void Print(const std::string& text);
-    // One JSON object: "port", then the members given (already JSON).
-    void PrintObject(const std::string& members);
+    // A JSON object begun with "port", for the members of one line.
+    JsonObject Object() const;
 
     std::FILE* out_;
     bool json_;

@@ -1,6 +1,6 @@
 #include "cli/ports/ports_command.h"
 
-#include "cli/common/json_events.h"
+#include "cli/common/json_object.h"
 #include "platform/port_details.h"
 #include "platform/port_status.h"
 #include "platform/port_table.h"
@@ -43,16 +43,19 @@ void PrintText(const PortRow& row) {
 void PrintJson(const PortRow& row) {
     const PortDetails& d = row.details;
     const std::string usbId = d.IsUsb() ? d.vendorId + ":" + d.productId : std::string();
-    std::string line = "{\"number\":" + std::to_string(row.number) + ",\"device\":" + JsonString(row.path) +
-                       ",\"by_id\":" + JsonString(d.byIdPath) + ",\"usb_id\":" + JsonString(usbId) +
-                       ",\"maker\":" + JsonString(d.manufacturer) + ",\"product\":" + JsonString(d.product) +
-                       ",\"serial_number\":" + JsonString(d.serialNumber) +
-                       ",\"exists\":" + (DeviceExists(row.path) ? "true" : "false") +
-                       ",\"busy\":" + (row.holders.empty() ? "false" : "true");
+    JsonObject object;
+    object.Integer("number", row.number)
+        .String("device", row.path)
+        .String("by_id", d.byIdPath)
+        .String("usb_id", usbId)
+        .String("maker", d.manufacturer)
+        .String("product", d.product)
+        .String("serial_number", d.serialNumber)
+        .Bool("exists", DeviceExists(row.path))
+        .Bool("busy", !row.holders.empty());
     if (!row.holders.empty())
-        line += ",\"holder_pid\":" + std::to_string(row.holders[0].pid) +
-                ",\"holder_command\":" + JsonString(row.holders[0].command);
-    std::printf("%s}\n", line.c_str());
+        object.Integer("holder_pid", row.holders[0].pid).String("holder_command", row.holders[0].command);
+    std::fputs(object.Line().c_str(), stdout);
 }
 
 }  // namespace

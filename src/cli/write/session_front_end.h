@@ -3,7 +3,7 @@
 // WriteEvents under the radio's port; questions are asked on the terminal, answered by --yes, or
 // answered Cancel when there is nobody to ask or an interrupt arrives.
 
-#include "cli/common/write_events.h"
+#include "cli/write/write_events.h"
 #include "update/front_end.h"
 
 #include <cstdio>

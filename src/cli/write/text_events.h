@@ -3,8 +3,8 @@
 // One port: exactly the single-radio output. Several: every line names its port, a terminal gets one
 // live bar per port, a log one line per port per tenth, and a closing table.
 
-#include "cli/common/write_events.h"
 #include "cli/terminal/progress_display.h"
+#include "cli/write/write_events.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,12 +2,12 @@
 
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
-#include "cli/common/json_events.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/protocol_trace.h"
 #include "cli/common/shared_options.h"
 #include "cli/terminal/input_wait.h"
 #include "cli/terminal/interrupt_watch.h"
+#include "cli/write/json_events.h"
 #include "cli/write/session_front_end.h"
 #include "cli/write/text_events.h"
 #include "cli/write/write_session.h"

@@ -5,7 +5,7 @@
 #include "cli/common/protocol_trace.h"
 #include "cli/common/radio_session.h"
 #include "cli/write/session_front_end.h"
-#include "cli/common/write_events.h"
+#include "cli/write/write_events.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,8 @@
 // `qr5820 write --json`: JSON Lines on stdout, one object per event, each with "event" and "port".
 // The schema is in the README. Nothing else is written to stdout.
 
-#include "cli/common/write_events.h"
+#include "cli/common/json_object.h"
+#include "cli/write/write_events.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,15 +34,12 @@ private:
         bool started = false;
         std::chrono::steady_clock::time_point start{};
     };
-    // Writes one object: "event", "port", then the given members (already JSON).
-    void Emit(const char* event, const std::string& port, const std::string& members);
+    // Writes one object, begun by Event() with "event" and "port".
+    void Emit(const JsonObject& object);
 
     std::mutex mutex_;
     std::FILE* out_;
     std::map<std::string, Bar> bars_;
 };
-
-// text as a JSON string literal, quotes included.
-std::string JsonString(const std::string& text);
 
 }  // namespace qr5820
