@@ -3,6 +3,7 @@ failing with the whole output in view."""
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -119,16 +120,41 @@ def main_range(flash):
     return flash[MAIN_FIRST - FLASH_BASE:MAIN_LAST - FLASH_BASE + 1]
 
 
-def run_case(cases, prefix):
+def row_name(text):
+    """A table row's name as a test names it: "erase-nak=3" -> erase_nak_3."""
+    return re.sub(r"[^0-9a-z]+", "_", text.lower()).strip("_")
+
+
+def rows_named(rows, name):
+    """The rows of a table whose first field is called name, or all of them when name is None."""
+    chosen = [row for row in rows if name is None or row_name(row[0]) == name]
+    expect(chosen, "no row %r; the rows are: %s" % (name, " ".join(row_name(row[0]) for row in rows)))
+    return chosen
+
+
+def run_case(cases, prefix, tables=None):
     """Every script's entry: the runner's arguments, then one case in a scratch folder that another user may
-    enter (some cases run the program as nobody)."""
+    enter (some cases run the program as nobody). A case that is a table of rows (tables: case name -> rows,
+    each row's first field its name) runs one row as CASE/ROW, or every row; --rows CASE lists its rows, so
+    that the build registers one test per row and a parallel run spreads them."""
+    tables = tables or {}
+    if sys.argv[1:2] == ["--rows"]:
+        for row in tables[sys.argv[2]]:
+            print(row_name(row[0]))
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--qr5820", required=True)
     parser.add_argument("--radio", help="the qr5820-virtual-radio program")
     parser.add_argument("--srec", help="the embedded firmware's S-record text")
     parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("case", help="one of: " + " ".join(sorted(cases)) + " (a table's: CASE/ROW or CASE)")
     args = parser.parse_args()
+    name, _, row = args.case.partition("/")
+    if name not in cases or (row and name not in tables):
+        parser.error("no case %r" % args.case)
     with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
         os.chmod(tmp, 0o755)
-        cases[args.case](args, tmp)
+        if name in tables:
+            cases[name](args, tmp, rows_named(tables[name], row or None))
+        else:
+            cases[name](args, tmp)

@@ -32,16 +32,18 @@ def every_flash_is_the_image(args, radios, what):
         expect(radio.events("end"), "%s: the loader was not told to end:\n%s" % (what, radio.transcript()))
 
 
-def closed_pipes_never_stop_a_flash(args, tmp):
-    # The reader of the output goes away mid-flash (`| head`, or a `tee` killed by the same Ctrl-C); in the
-    # first row that Ctrl-C reaches qr5820 too, and only warns.
-    rows = [
-        # name, radios, options, stream to wait on, text to wait for, send an interrupt
-        ("text, one radio, Ctrl-C", 1, [], "stderr", "Progress:  10%", True),
-        ("text, two radios", 2, [], "stderr", "Progress:  10%", False),
-        ("json, one radio", 1, ["--json"], "stdout", '"event":"progress"', False),
-        ("head -n 2: gone during the identity exchange", 1, [], "stdout", "Checksum", False),
-    ]
+# The reader of the output goes away mid-flash (`| head`, or a `tee` killed by the same Ctrl-C); in the
+# first row that Ctrl-C reaches qr5820 too, and only warns.
+CLOSED_PIPE_ROWS = [
+    # name, radios, options, stream to wait on, text to wait for, send an interrupt
+    ("text, one radio, Ctrl-C", 1, [], "stderr", "Progress:  10%", True),
+    ("text, two radios", 2, [], "stderr", "Progress:  10%", False),
+    ("json, one radio", 1, ["--json"], "stdout", '"event":"progress"', False),
+    ("head -n 2: gone during the identity exchange", 1, [], "stdout", "Checksum", False),
+]
+
+
+def closed_pipes_never_stop_a_flash(args, tmp, rows):
     for name, count, options, stream, marker, interrupt in rows:
         radios = [Radio(args, tmp, name="radio%d" % i) for i in range(count)]
         try:
@@ -211,5 +213,8 @@ CASES = {f.__name__: f for f in (
     own_terminal_with_redirected_streams_is_refused, permission_hint_names_only_serial_groups)}
 
 
+TABLES = {"closed_pipes_never_stop_a_flash": CLOSED_PIPE_ROWS}
+
+
 if __name__ == "__main__":
-    run_case(CASES, "qr5820-safety-")
+    run_case(CASES, "qr5820-safety-", TABLES)

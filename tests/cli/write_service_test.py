@@ -175,24 +175,27 @@ def second_write_on_a_port_is_refused(args, tmp):
     expect(first_result.returncode == 3, report(first_result))
 
 
-def failure_details_name_the_step(args, tmp):
-    # Each detail says what the radio really holds after the fault.
-    boot_differs = ["--boot-version", "B0.99.00"]
-    main_verified_boot_incomplete = ("The main program was written and verified, but the boot program is incomplete: "
-                                     "write again with --boot before the radio is switched off.")
-    rows = [
-        ("wrong-model", [], [], "Failed at: model check. " + UNTOUCHED),
-        ("speed-nak", [], [], "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
-        ("erase-nak=3", [], [], "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
-        ("block-nak=6", [], [], "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
-        ("block-silent=3", [], [], "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
-        ("finish-nak", [], [], "Failed at: finish (the radio answered NAK). The firmware was written and its checksum "
-                               "verified, but the radio did not acknowledge finishing it: write it again."),
-        ("erase-nak=1", boot_differs, ["--boot"],
-         "Failed at: erase sector 01 (the radio answered NAK). " + main_verified_boot_incomplete),
-        ("end-nak", [], [], "Failed at: end command (the radio answered NAK). The firmware was written and verified; "
-                            "only the end of the loader session was not acknowledged."),
-    ]
+# Each detail says what the radio really holds after the fault.
+BOOT_DIFFERS = ["--boot-version", "B0.99.00"]
+MAIN_VERIFIED_BOOT_INCOMPLETE = ("The main program was written and verified, but the boot program is incomplete: "
+                                 "write again with --boot before the radio is switched off.")
+FAILURE_DETAIL_ROWS = [
+    # radio fault, more radio options, write options, detail line
+    ("wrong-model", [], [], "Failed at: model check. " + UNTOUCHED),
+    ("speed-nak", [], [], "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
+    ("erase-nak=3", [], [], "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
+    ("block-nak=6", [], [], "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
+    ("block-silent=3", [], [], "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
+    ("finish-nak", [], [], "Failed at: finish (the radio answered NAK). The firmware was written and its checksum "
+                           "verified, but the radio did not acknowledge finishing it: write it again."),
+    ("erase-nak=1", BOOT_DIFFERS, ["--boot"],
+     "Failed at: erase sector 01 (the radio answered NAK). " + MAIN_VERIFIED_BOOT_INCOMPLETE),
+    ("end-nak", [], [], "Failed at: end command (the radio answered NAK). The firmware was written and verified; "
+                        "only the end of the loader session was not acknowledged."),
+]
+
+
+def failure_details_name_the_step(args, tmp, rows):
     for fault, radio_options, write_options, detail in rows:
         with Radio(args, tmp, "--fault", fault, *radio_options, name=fault) as radio:
             result = write(args, "--port", radio.path, "--yes", *write_options)
@@ -321,5 +324,8 @@ CASES = {f.__name__: f for f in (
     four_radios_at_once, several_radios_exit_status)}
 
 
+TABLES = {"failure_details_name_the_step": FAILURE_DETAIL_ROWS}
+
+
 if __name__ == "__main__":
-    run_case(CASES, "qr5820-service-")
+    run_case(CASES, "qr5820-service-", TABLES)
