@@ -4,6 +4,7 @@ failing with the whole output in view."""
 import argparse
 import os
 import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -69,6 +70,27 @@ class Radio:
         """The transcript lines of one event, e.g. "erase"."""
         return [line for line in self.transcript().splitlines() if line.split()[1:2] == [name]]
 
+    def wait_for_events(self, name, count=1, timeout_s=30):
+        """Waits until the transcript holds count lines of the event (the radio logs an exchange just after
+        answering it, so a program can end before its last exchange is logged)."""
+        deadline = time.monotonic() + timeout_s
+        while len(self.events(name)) < count:
+            expect(time.monotonic() < deadline, "the radio did not log %d %r in %d s:\n%s"
+                   % (count, name, timeout_s, self.transcript()))
+            time.sleep(0.01)
+
+    def openings(self):
+        """How many times the port has been opened so far. The radio notices an opening a moment later, in
+        order, so the count is read once it has heard a byte sent through an opening of our own."""
+        heard = len(self.events("ignored"))
+        holder = os.open(self.path, os.O_RDWR | os.O_NOCTTY)
+        try:
+            os.write(holder, b"\0")  # at the terminal's own settings, which no loader listens at
+            self.wait_for_events("ignored", heard + 1)
+        finally:
+            os.close(holder)
+        return len(self.events("port-opened")) - 1
+
 
 def write(args, *options, stdin=subprocess.DEVNULL, env=None, **run_options):
     """qr5820 write to its end; run_options go to subprocess.run (user, group, extra_groups)."""
@@ -98,6 +120,20 @@ def wait_for_line(stream, text, timeout_s=60):
         if text in line:
             return seen
     sys.exit("FAIL: %r never appeared; read so far:\n%s" % (text, seen))
+
+
+def wait_for_text(stream, text, timeout_s=60):
+    """Reads until text has arrived, where a line need not end (a prompt waits on its own line); returns
+    everything read. Only for a stream that has not been read through its buffer."""
+    seen = ""
+    deadline = time.monotonic() + timeout_s
+    while text not in seen:
+        left = deadline - time.monotonic()
+        chunk = os.read(stream.fileno(), 4096) if left > 0 and select.select([stream], [], [], left)[0] else b""
+        if not chunk:
+            sys.exit("FAIL: %r never appeared; read so far:\n%s" % (text, seen))
+        seen += chunk.decode(errors="replace")
+    return seen
 
 
 def embedded_ranges(args):

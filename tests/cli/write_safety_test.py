@@ -98,8 +98,8 @@ def no_file_is_clobbered_by_a_slip(args, tmp):
             expect(result.returncode == 2 and says in result.stderr, "%s\n%s" % (name, report(result)))
             with open(firmware, "rb") as f:
                 expect(f.read() == original, "%s: the firmware file was changed" % name)
-        time.sleep(0.3)
-    expect(not radio.events("port-opened"), "a refused write opened the port:\n" + radio.transcript())
+        openings = radio.openings()
+    expect(openings == 0, "a refused write opened the port:\n" + radio.transcript())
 
     if os.geteuid() != 0:
         print("unreadable-file case not run: it needs root to switch to another user")
@@ -157,8 +157,8 @@ def one_radio_under_two_names_is_refused(args, tmp):
             expect(result.returncode == 2, "%s\n%s" % (other, report(result)))
             expect("--port %s and --port %s are the same device" % (radio.path, other) in result.stderr,
                    "%s\n%s" % (other, report(result)))
-        time.sleep(0.3)
-    expect(not radio.events("port-opened"), "a refused write opened the port:\n" + radio.transcript())
+        openings = radio.openings()
+    expect(openings == 0, "a refused write opened the port:\n" + radio.transcript())
 
 
 def own_terminal_with_redirected_streams_is_refused(args, tmp):
