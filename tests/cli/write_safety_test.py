@@ -52,6 +52,7 @@ def closed_pipes_never_stop_a_flash(args, tmp, rows):
             wait_for_line(getattr(process, stream), marker)
             process.stdout.close()
             process.stderr.close()
+            expect(process.poll() is None, "%s: the write had ended before its output closed" % name)
             if interrupt:
                 process.send_signal(signal.SIGINT)
             status = process.wait(timeout=300)
