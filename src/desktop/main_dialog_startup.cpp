@@ -10,6 +10,7 @@
 #include "protocol/primitives.h"
 #include "update/image_state.h"
 #include "update/messages.h"
+#include "update/speed_defaults.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,8 +35,8 @@ void MainDialogBehaviour::OnInitDialog() {
     state_.speedChoice = kSpeedChoiceHigh;
     Enable(MainControl::Write, false);
     Enable(MainControl::Exit, false);
-    state_.highSpeedCode = 5;
-    state_.normalSpeedCode = 4;
+    state_.highSpeedCode = kDefaultHighSpeedCode;
+    state_.normalSpeedCode = kDefaultNormalSpeedCode;
     state_.useUserFile = 0;
     state_.userFilePath.clear();
 

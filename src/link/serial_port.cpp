@@ -8,7 +8,6 @@ namespace {
 constexpr unsigned kPropertiesSettleMs = 10;
 constexpr uint16_t kInQueueSize = 512;
 constexpr uint16_t kOutQueueSize = 512;
-constexpr int kProviderRs232 = 1;
 
 }  // namespace
 
