@@ -46,6 +46,7 @@ public:
     void SetText(desktop::MainControl control, const std::string& text) override;
     void SetEnabled(desktop::MainControl control, bool enabled) override;
     void SetVisible(desktop::MainControl control, bool visible) override;
+    void SetDefaultButton(desktop::MainControl button) override;
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;

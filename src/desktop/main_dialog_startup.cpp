@@ -32,6 +32,13 @@ constexpr MainControl kBootControls[] = {MainControl::BootVersionLabel, MainCont
 }  // namespace
 
 void MainDialogBehaviour::OnInitDialog() {
+    // How the window starts, whatever the face: the plain title, Exit as the default button, and the
+    // displays that only "set" and "boot" bring out hidden.
+    view_.SetTitle(kTitleUpdater);
+    view_.SetDefaultButton(MainControl::Exit);
+    view_.SetVisible(MainControl::SpecialSettings, false);
+    for (MainControl boot : kBootControls) view_.SetVisible(boot, false);
+
     state_.speedChoice = kSpeedChoiceHigh;
     Enable(MainControl::Write, false);
     Enable(MainControl::Exit, false);

@@ -30,6 +30,8 @@ public:
     virtual void SetText(MainControl control, const std::string& text) = 0;
     virtual void SetEnabled(MainControl control, bool enabled) = 0;
     virtual void SetVisible(MainControl control, bool visible) = 0;
+    // The button that Return presses when the focus is not on a push button.
+    virtual void SetDefaultButton(MainControl button) = 0;
     // Replaces a list's entries and selects entry `selected` (-1: none).
     virtual void FillList(MainControl list, const std::vector<ListEntry>& entries, int selected) = 0;
     // The window's own Close command: the title bar's button and the system menu's entry.

@@ -8,6 +8,8 @@ namespace qr5820::desktop {
 
 void SpecialSettingsBehaviour::OnInitDialog(SpecialSettingsView& view) {
     view_ = &view;
+    view.SetTitle(kSpecialSettingsTitle);
+    view.SetDefaultButton(SettingsControl::Set);
     EnableFileControls(values_.useUserFile != 0);
     view.SetChecked(SettingsControl::UseUserFile, values_.useUserFile != 0);
     // The path box starts empty every time, whatever path the settings hold.

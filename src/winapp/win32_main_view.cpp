@@ -71,6 +71,10 @@ void MainWindow::SetVisible(MainControl control, bool visible) {
     ShowWindow(Control(control), visible ? SW_SHOW : SW_HIDE);
 }
 
+void MainWindow::SetDefaultButton(MainControl button) {
+    SendMessageW(dialog_, DM_SETDEFID, kControlIds[static_cast<int>(button)], 0);
+}
+
 void MainWindow::FillList(MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) {
     FillComboList(Control(list), entries, selected);
     if (list != MainControl::PortList) return;
