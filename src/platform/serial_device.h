@@ -1,6 +1,6 @@
 #pragma once
 // One open serial device, the operating system's side of SerialPort, and the opener that makes them.
-// posix_serial_device.cpp implements both with termios; another system gets its own file, and tests
+// linux_serial_device.cpp implements both with termios, win32_serial_device.cpp with the Win32 API; tests
 // hand SerialPort an opener of their own.
 
 #include "platform/line_settings.h"
