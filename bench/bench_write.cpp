@@ -117,7 +117,7 @@ Measurement MeasureWriteMain(const std::vector<std::string>& radioOptions) {
 // How late the pause after a block ends, on a thread that holds the read priority as a transfer does.
 double SleepOvershootUs() {
     constexpr int kSleeps = 200;
-    PriorityBoost boost;
+    const std::unique_ptr<PriorityBoost> boost = BoostThreadPriority();
     const auto start = Clock::now();
     for (int i = 0; i < kSleeps; ++i) SystemClock().SleepMs(static_cast<unsigned>(kBlockSleepMs));
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -147,7 +147,7 @@ double WakeUpAfterFrameWaitUs() {
         }
     });
     std::vector<double> latencies;
-    PriorityBoost boost;
+    const std::unique_ptr<PriorityBoost> boost = BoostThreadPriority();
     for (int i = 0; i < kRounds; ++i) {
         pollfd fd{fds[0], POLLIN, 0};
         poll(&fd, 1, -1);

@@ -15,22 +15,33 @@ constexpr int kNiceRaise = 5;
 // instead of up to the default 50 us late.
 constexpr unsigned long kTimerSlackNs = 1;
 
+// The nice level of one thread, named by its kernel id so that it can be put back from any thread.
+class NiceBoost final : public PriorityBoost {
+public:
+    NiceBoost() : thread_(static_cast<id_t>(syscall(SYS_gettid))) {
+        errno = 0;
+        const int current = getpriority(PRIO_PROCESS, thread_);
+        if (current == -1 && errno != 0) return;
+        savedNice_ = current;
+        raised_ = setpriority(PRIO_PROCESS, thread_, current - kNiceRaise) == 0;
+        const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        if (slack > 0 && prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0) == 0) savedTimerSlackNs_ = slack;
+    }
+
+    ~NiceBoost() override {
+        if (raised_) setpriority(PRIO_PROCESS, thread_, savedNice_);
+        if (savedTimerSlackNs_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedTimerSlackNs_), 0, 0, 0);
+    }
+
+private:
+    id_t thread_;
+    int savedNice_ = 0;
+    bool raised_ = false;
+    int savedTimerSlackNs_ = 0;  // 0: unchanged
+};
+
 }  // namespace
 
-PriorityBoost::PriorityBoost() : thread_(syscall(SYS_gettid)) {
-    const id_t thread = static_cast<id_t>(thread_);
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (current == -1 && errno != 0) return;
-    savedNice_ = current;
-    raised_ = setpriority(PRIO_PROCESS, thread, current - kNiceRaise) == 0;
-    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    if (slack > 0 && prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0) == 0) savedTimerSlackNs_ = slack;
-}
-
-PriorityBoost::~PriorityBoost() {
-    if (raised_) setpriority(PRIO_PROCESS, static_cast<id_t>(thread_), savedNice_);
-    if (savedTimerSlackNs_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedTimerSlackNs_), 0, 0, 0);
-}
+std::unique_ptr<PriorityBoost> BoostThreadPriority() { return std::make_unique<NiceBoost>(); }
 
 }  // namespace qr5820
