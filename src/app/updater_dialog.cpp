@@ -222,7 +222,7 @@ void UpdaterDialog::WaitForWorker(WorkerMailbox& mailbox, const std::function<bo
     WaitForWorkerWithEvents(*this, mailbox, finished);
 }
 
-void UpdaterDialog::DiscardInput(int first, int last) { DiscardQueuedInput(first, last); }
+void UpdaterDialog::DiscardInput(desktop::InputKind kind) { DiscardQueuedInput(kind); }
 
 bool UpdaterDialog::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {
     SpecialSettingsDialog dialog(this, settings);

@@ -58,7 +58,7 @@ public:
     void SetProgressRange(int maximum) override;
     void SetProgressPosition(int position) override;
     void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) override;
-    void DiscardInput(int first, int last) override;
+    void DiscardInput(desktop::InputKind kind) override;
     bool RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) override;
     void ShowAbout(const std::string& title, const std::string& productLine) override;
     void EndDialog() override;

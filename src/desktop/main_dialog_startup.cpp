@@ -119,8 +119,8 @@ void MainDialogBehaviour::FillPortList() {
     if (comPort_ != 0) OnPortSelected(comPort_);
     if (!portFound_) Enable(MainControl::PortList, false);
     // Keys pressed and clicks made while the probe held the thread are dropped, not acted on.
-    view_.DiscardInput(kKeyboardMessageFirst, kKeyboardMessageLast);
-    view_.DiscardInput(kMouseMessageFirst, kMouseMessageLast);
+    view_.DiscardInput(InputKind::Keyboard);
+    view_.DiscardInput(InputKind::Mouse);
     view_.SetWaitCursor(false);
 }
 

@@ -133,7 +133,7 @@ void MainWindow::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool(
     workerWait_.Run(dialog_, mailbox, finished);
 }
 
-void MainWindow::DiscardInput(int first, int last) { DiscardQueuedInput(first, last); }
+void MainWindow::DiscardInput(desktop::InputKind kind) { DiscardQueuedInput(kind); }
 
 bool MainWindow::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {
     return winapp::RunSpecialSettings(instance_, dialog_, settings);

@@ -114,8 +114,8 @@ void RecordingMainView::WaitForWorker(WorkerMailbox& mailbox, const std::functio
     while (!finished()) mailbox.WaitAndProcess();
 }
 
-void RecordingMainView::DiscardInput(int first, int last) {
-    log.push_back("discard " + std::to_string(first) + ".." + std::to_string(last));
+void RecordingMainView::DiscardInput(desktop::InputKind kind) {
+    log.push_back(kind == desktop::InputKind::Keyboard ? "discard keyboard" : "discard mouse");
 }
 
 bool RecordingMainView::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {

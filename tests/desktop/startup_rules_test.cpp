@@ -145,9 +145,9 @@ TEST_F(MainViewFixture, StartupTellsTheFaceInItsFixedOrder) {
     EXPECT_LT(At("title " + title), banner);
     EXPECT_LT(banner, At("cursor wait"));
     EXPECT_LT(At("cursor wait"), At("list PortList"));
-    EXPECT_LT(At("list PortList"), At("discard 256..264"));
-    EXPECT_LT(At("discard 256..264"), At("discard 512..521"));
-    EXPECT_LT(At("discard 512..521"), At("cursor arrow"));
+    EXPECT_LT(At("list PortList"), At("discard keyboard"));
+    EXPECT_LT(At("discard keyboard"), At("discard mouse"));
+    EXPECT_LT(At("discard mouse"), At("cursor arrow"));
     EXPECT_LT(At("cursor arrow"), At("banner hidden"));
     // Then the rules that make the window usable, and the focus last.
     EXPECT_LT(At("banner hidden"), At("visible SpecialSettings 1"));
