@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,33 +60,30 @@ TEST(LoaderSearch, GivesUpAfterEveryTrialSpeedOnceInOrder) {
         {"silent line, 38400 first", 38400, {}, {38400, 9600, 19200, 4800, 2400, 1200, 57600}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::SimulatedClock clock;
         test::FakeSerialLine line(c.answers, clock);
         LoaderLink link(line, clock);
         (void)link.SetPortPath("fake");
-        ASSERT_EQ(link.SetFirstTrialBaud(c.firstTrialBaud), 1) << c.name;
-        ASSERT_EQ(link.Open(), 1) << c.name;
-        ASSERT_EQ(link.SetReadTimeout(2000), 1) << c.name;
+        ASSERT_EQ(link.SetFirstTrialBaud(c.firstTrialBaud), 1);
+        ASSERT_EQ(link.Open(), 1);
+        ASSERT_EQ(link.SetReadTimeout(2000), 1);
 
-        EXPECT_EQ(link.Connect(), 1) << c.name;
-        EXPECT_EQ(link.AnsweredBaud(), 0u) << c.name;
-        EXPECT_EQ(link.GetReadTimeout(), 2000) << c.name;  // restored
-        EXPECT_EQ(link.LineSettingsText(), std::to_string(c.order.back()) + ",N,8,2") << c.name;
-        EXPECT_TRUE(link.IsOpen()) << c.name;  // closing is the caller's business
+        EXPECT_EQ(link.Connect(), 1);
+        EXPECT_EQ(link.AnsweredBaud(), 0u);
+        EXPECT_EQ(link.GetReadTimeout(), 2000);  // restored
+        EXPECT_EQ(link.LineSettingsText(), std::to_string(c.order.back()) + ",N,8,2");
+        EXPECT_TRUE(link.IsOpen());  // closing is the caller's business
 
-        EXPECT_EQ(test::ReviewLine(line.Events()).entryBauds, c.order) << c.name;
+        EXPECT_EQ(test::ReviewLine(line.Events()).entryBauds, c.order);
         std::vector<EntryRead> expected;
         for (uint32_t baud : c.order) {
-            if (baud != c.synBaud) {
-                const auto misses = Misses(baud);
-                expected.insert(expected.end(), misses.begin(), misses.end());
-                continue;
-            }
-            expected.push_back({baud, true});
-            const auto misses = Misses(kWorkingBaud);  // the ACK is awaited at the working speed
+            const bool syn = baud == c.synBaud;
+            if (syn) expected.push_back({baud, true});
+            const auto misses = Misses(syn ? kWorkingBaud : baud);  // after a SYN the ACK is awaited at 19200
             expected.insert(expected.end(), misses.begin(), misses.end());
         }
-        EXPECT_EQ(EntryReads(line.Events()), expected) << c.name;
+        EXPECT_EQ(EntryReads(line.Events()), expected);
         (void)link.Close();
     }
 }
