@@ -113,7 +113,7 @@ UpdaterState ScriptedState() {
 
 TEST(ExchangeReports, AFullWriteTellsEveryExchangeInOrder) {
     const UpdaterState planned = ScriptedState();
-    ObservedWrite write(test::GoodSessionScript(planned, true).bytes);
+    ObservedWrite write(test::GoodSessionScript(planned, test::RadioBootVersion::Other).bytes);
 
     ASSERT_EQ(write.report.outcome, WriteOutcome::Completed);
     EXPECT_EQ(write.exchanges.Lines(), ExpectedExchanges(planned));
@@ -139,7 +139,7 @@ TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
         {"end", false, "end", Reply::Nak, ""},
     };
     for (const auto& c : cases) {
-        const test::RadioScript good = test::GoodSessionScript(ScriptedState(), true);
+        const test::RadioScript good = test::GoodSessionScript(ScriptedState(), test::RadioBootVersion::Other);
         std::vector<uint8_t> script = good.bytes;
         const size_t at = good.OffsetOf(c.answer);
         if (c.silence) script.resize(at);
