@@ -1,5 +1,6 @@
 #include "protocol/exchange_scope.h"
 
+#include "link/read_timeout_guard.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
 #include "protocol/wire_text.h"
@@ -150,11 +151,8 @@ bool ExchangeScope::ReceiveInto(std::span<uint8_t> buffer, std::string_view reco
 }
 
 bool ExchangeScope::ReceiveByteWithin(uint8_t wanted, int timeoutMs) {
-    const int saved = link_.GetReadTimeout();
-    (void)link_.SetReadTimeout(timeoutMs);
-    const bool received = ReceiveByte(wanted);
-    (void)link_.SetReadTimeout(saved);
-    return received;
+    ReadTimeoutGuard timeout(link_, timeoutMs);
+    return ReceiveByte(wanted);
 }
 
 }  // namespace qr5820

@@ -1,5 +1,6 @@
 #include "protocol/flash_exchanges.h"
 
+#include "link/read_timeout_guard.h"
 #include "protocol/block_frame.h"
 #include "protocol/exchange_scope.h"
 #include "protocol/wire_text.h"
@@ -11,21 +12,6 @@ std::array<uint8_t, 4> AddressBytes(uint32_t address) {
     return {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
             static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
 }
-
-// Puts the read timeout back on every way out of the speed change.
-class ReadTimeoutGuard {
-public:
-    ReadTimeoutGuard(LoaderLink& link, int ms) : link_(link), saved_(link.GetReadTimeout()) {
-        (void)link_.SetReadTimeout(ms);
-    }
-    ~ReadTimeoutGuard() { (void)link_.SetReadTimeout(saved_); }
-    ReadTimeoutGuard(const ReadTimeoutGuard&) = delete;
-    ReadTimeoutGuard& operator=(const ReadTimeoutGuard&) = delete;
-
-private:
-    LoaderLink& link_;
-    int saved_;
-};
 
 }  // namespace
 

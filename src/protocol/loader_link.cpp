@@ -1,5 +1,6 @@
 #include "protocol/loader_link.h"
 
+#include "link/read_timeout_guard.h"
 #include "protocol/exchange_scope.h"
 #include "protocol/protocol_constants.h"
 
@@ -16,19 +17,6 @@ bool AwaitByte(ExchangeScope& entry, uint8_t wanted, int sleepAfterMissMs, const
     }
     return false;
 }
-
-// Puts the read timeout back on every way out of a procedure that changes it.
-class SavedReadTimeout {
-public:
-    explicit SavedReadTimeout(SerialPort& port) : port_(port), saved_(port.GetReadTimeout()) {}
-    ~SavedReadTimeout() { (void)port_.SetReadTimeout(saved_); }
-    SavedReadTimeout(const SavedReadTimeout&) = delete;
-    SavedReadTimeout& operator=(const SavedReadTimeout&) = delete;
-
-private:
-    SerialPort& port_;
-    int saved_;
-};
 
 }  // namespace
 
@@ -91,7 +79,7 @@ bool LoaderLink::TryEntryAt(uint32_t baud, const std::string& tail, bool& lineFa
 }
 
 int LoaderLink::Connect() {
-    SavedReadTimeout timeout(*this);
+    ReadTimeoutGuard timeout(*this);
     const std::string tail = LineSettingsTail();
     NewLinkSeed();
     answeredBaud_ = 0;
@@ -109,7 +97,7 @@ int LoaderLink::Connect() {
 }
 
 int LoaderLink::SetSpeed(int speedCode) {
-    SavedReadTimeout timeout(*this);
+    ReadTimeoutGuard timeout(*this);
     const bool set = SetLineSettings(std::to_string(BaudForSpeedCode(speedCode)) + LineSettingsTail());
     Delay(kSpeedSettleMs);
     return set ? 0 : 1;
