@@ -1,8 +1,8 @@
 #include "protocol/exchange_scope.h"
 
-#include "link/read_timeout_guard.h"
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
+#include "protocol/read_timeout_guard.h"
 #include "protocol/wire_text.h"
 
 #include <vector>

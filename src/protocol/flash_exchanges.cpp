@@ -1,8 +1,8 @@
 #include "protocol/flash_exchanges.h"
 
-#include "link/read_timeout_guard.h"
 #include "protocol/block_frame.h"
 #include "protocol/exchange_scope.h"
+#include "protocol/read_timeout_guard.h"
 #include "protocol/wire_text.h"
 
 namespace qr5820 {

@@ -1,8 +1,8 @@
 #include "protocol/loader_link.h"
 
-#include "link/read_timeout_guard.h"
 #include "protocol/exchange_scope.h"
 #include "protocol/protocol_constants.h"
+#include "protocol/read_timeout_guard.h"
 
 #include <algorithm>
 
@@ -79,7 +79,7 @@ bool LoaderLink::TryEntryAt(uint32_t baud, const std::string& tail, bool& lineFa
 }
 
 int LoaderLink::Connect() {
-    ReadTimeoutGuard timeout(*this);
+    ReadTimeoutGuard timeout(*this, GetReadTimeout());
     const std::string tail = LineSettingsTail();
     NewLinkSeed();
     answeredBaud_ = 0;
@@ -97,7 +97,7 @@ int LoaderLink::Connect() {
 }
 
 int LoaderLink::SetSpeed(int speedCode) {
-    ReadTimeoutGuard timeout(*this);
+    ReadTimeoutGuard timeout(*this, GetReadTimeout());
     const bool set = SetLineSettings(std::to_string(BaudForSpeedCode(speedCode)) + LineSettingsTail());
     Delay(kSpeedSettleMs);
     return set ? 0 : 1;

@@ -2,15 +2,10 @@
 // session in order, named with its fields, from the observer alone (as the trace, the events and the
 // records hear them), and a spoiled answer told as the answer that ended its exchange.
 
-#include "support/fake_serial_line.h"
 #include "support/radio_script.h"
-#include "support/recording_front_end.h"
-#include "support/simulated_clock.h"
-#include "support/test_firmware.h"
+#include "support/simulated_write.h"
 #include "protocol/exchange_observer.h"
 #include "protocol/protocol_constants.h"
-#include "update/updater.h"
-#include "update/write_operation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +15,6 @@
 
 namespace qr5820 {
 namespace {
-
-using test::FakeSerialLine;
-using test::SimulatedClock;
 
 constexpr int kMainBlocks = 4;
 constexpr int kBootBlocks = 2;
@@ -84,25 +76,13 @@ std::vector<std::string> ExpectedExchanges(const UpdaterState& state) {
     return lines;
 }
 
+// A Write of main and boot program against the scripted answers, heard by `exchanges`.
 struct ObservedWrite {
     explicit ObservedWrite(std::vector<uint8_t> answers)
-        : script(std::move(answers)), line(script, clock), link(line, clock), updater(state, link, ui) {
-        state.bootCheck = 1;
-        link.SetPortPath("fake");
-        link.SetObserver(&exchanges);
-        report = OnWrite(updater);
-    }
+        : write(test::TestFirmware::Short(kMainBlocks, kBootBlocks), std::move(answers), 1, &exchanges) {}
 
-    test::TestFirmware firmware = test::TestFirmware::Short(kMainBlocks, kBootBlocks);
-    UpdaterState state = firmware.State();
-    std::vector<uint8_t> script;
-    SimulatedClock clock;
-    FakeSerialLine line;
-    LoaderLink link;
-    test::RecordingFrontEnd ui;
-    Updater updater;
     RecordingExchanges exchanges;
-    WriteReport report{};
+    test::SimulatedWrite write;
 };
 
 UpdaterState ScriptedState() {
@@ -113,16 +93,18 @@ UpdaterState ScriptedState() {
 
 TEST(ExchangeReports, AFullWriteTellsEveryExchangeInOrder) {
     const UpdaterState planned = ScriptedState();
-    ObservedWrite write(test::GoodSessionScript(planned, test::RadioBootVersion::Other).bytes);
+    ObservedWrite observed(test::GoodSessionScript(planned, test::RadioBootVersion::Other).bytes);
+    const auto& write = observed.write;
+    const auto& exchanges = observed.exchanges;
 
     ASSERT_EQ(write.report.outcome, WriteOutcome::Completed);
-    EXPECT_EQ(write.exchanges.Lines(), ExpectedExchanges(planned));
+    EXPECT_EQ(exchanges.Lines(), ExpectedExchanges(planned));
     // The entry waits for the line to settle twice; the observer hears the time it took.
-    EXPECT_GE(write.exchanges.heard.front().report.durationMs, 2u * kEntrySettleMs);
-    for (const auto& h : write.exchanges.heard)
+    EXPECT_GE(exchanges.heard.front().report.durationMs, 2u * kEntrySettleMs);
+    for (const auto& h : exchanges.heard)
         EXPECT_TRUE(h.report.answer == Reply::Ack || h.report.answer == Reply::Data) << h.line;
     // Every transfer was named by the exchange that made it.
-    for (const auto& meaning : write.exchanges.transfers) EXPECT_FALSE(meaning.empty());
+    for (const auto& meaning : exchanges.transfers) EXPECT_FALSE(meaning.empty());
 }
 
 TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
@@ -144,10 +126,10 @@ TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
         const size_t at = good.OffsetOf(c.answer);
         if (c.silence) script.resize(at);
         else script[at + 1] ^= kAck ^ kNak;  // a one-byte answer: the NAK replaces it, still scrambled
-        ObservedWrite write(script);
+        ObservedWrite observed(script);
 
-        EXPECT_EQ(write.report.outcome, WriteOutcome::Failed) << c.answer;
-        const auto& heard = write.exchanges.heard;
+        EXPECT_EQ(observed.write.report.outcome, WriteOutcome::Failed) << c.answer;
+        const auto& heard = observed.exchanges.heard;
         const auto failed = std::find_if(heard.begin(), heard.end(), [](const auto& h) { return !h.report.succeeded; });
         ASSERT_NE(failed, heard.end()) << c.answer;
         EXPECT_EQ(failed->line.rfind(c.failedExchange, 0), 0u) << failed->line;

@@ -2,17 +2,11 @@
 // the record of the line shows what went out. These runs take no wall time for the protocol's waits,
 // so they also pin down what a spoiled answer anywhere in a session leads to.
 
-#include "support/fake_serial_line.h"
-#include "support/line_review.h"
 #include "support/radio_script.h"
-#include "support/recording_front_end.h"
-#include "support/simulated_clock.h"
-#include "support/test_firmware.h"
-#include "protocol/protocol_constants.h"
+#include "support/simulated_write.h"
 #include "protocol/block_frame.h"
+#include "protocol/protocol_constants.h"
 #include "update/messages.h"
-#include "update/updater.h"
-#include "update/write_operation.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +15,6 @@
 
 namespace qr5820 {
 namespace {
-
-using test::FakeSerialLine;
-using test::SimulatedClock;
 
 constexpr int kMainBlocks = 6;
 constexpr int kBootBlocks = 3;
@@ -36,27 +27,6 @@ std::vector<std::vector<uint8_t>> FramesOf(const BlockList& blocks) {
     }
     return frames;
 }
-
-struct SimulatedWrite {
-    SimulatedWrite(std::vector<uint8_t> answers, uint8_t bootCheck)
-        : script(std::move(answers)), line(script, clock), link(line, clock), updater(state, link, ui) {
-        state.bootCheck = bootCheck;
-        link.SetPortPath("fake");
-        report = OnWrite(updater);
-        review = test::ReviewLine(line.Events());
-    }
-
-    test::TestFirmware firmware = test::TestFirmware::Short(kMainBlocks, kBootBlocks);
-    UpdaterState state = firmware.State();
-    std::vector<uint8_t> script;
-    SimulatedClock clock;
-    FakeSerialLine line;
-    LoaderLink link;
-    test::RecordingFrontEnd ui;
-    Updater updater;
-    WriteReport report{};
-    test::LineReview review;
-};
 
 TEST(SimulatedLineWrite, AGoodSessionCompletesWithEveryFrameOnTheWire) {
     const struct {
@@ -71,7 +41,8 @@ TEST(SimulatedLineWrite, AGoodSessionCompletesWithEveryFrameOnTheWire) {
         const UpdaterState planned = test::TestFirmware::Short(kMainBlocks, kBootBlocks).State();
         UpdaterState scripted = planned;
         scripted.bootCheck = c.bootCheck;
-        SimulatedWrite write(test::GoodSessionScript(scripted, c.radioBoot).bytes, c.bootCheck);
+        test::SimulatedWrite write(test::TestFirmware::Short(kMainBlocks, kBootBlocks),
+                                   test::GoodSessionScript(scripted, c.radioBoot).bytes, c.bootCheck);
 
         EXPECT_EQ(write.report.outcome, WriteOutcome::Completed) << c.name;
         ASSERT_FALSE(write.ui.boxes.empty()) << c.name;
@@ -124,7 +95,7 @@ TEST(SimulatedLineWrite, ASpoiledAnswerNeverEndsInWritingCompleted) {
             ASSERT_EQ(script[at], 1) << c.answer;  // a one-byte answer: the NAK replaces it, still scrambled
             script[at + 1] ^= kAck ^ kNak;
         }
-        SimulatedWrite write(script, 1);
+        test::SimulatedWrite write(test::TestFirmware::Short(kMainBlocks, kBootBlocks), script, 1);
 
         EXPECT_EQ(write.report.outcome, WriteOutcome::Failed) << c.answer;
         ASSERT_FALSE(write.ui.boxes.empty()) << c.answer;
