@@ -3,6 +3,8 @@ JOBS ?= 2
 GEN  := -G Ninja
 FUZZ_SECONDS ?= 300
 SOAK_WRITES  ?= 100
+# Warnings fail the build here and in CI; WERROR=OFF builds with a compiler that knows newer warnings.
+WERROR       ?= ON
 
 .PHONY: deps build test test-asan test-tsan demo bench bench-windows soak fuzz screenshots package test-package windows \
         test-windows test-windows-desktop windows-installer test-windows-installer clean
@@ -11,7 +13,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR5820_WERROR=$(WERROR) >/dev/null
 	@cmake --build build -j $(JOBS)
 
 test: build
@@ -44,7 +46,7 @@ soak: build
 # Each libFuzzer target for FUZZ_SECONDS, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:
 	@scripts/install-deps fuzz
-	@cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	@cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR5820_WERROR=$(WERROR) -DCMAKE_C_COMPILER=clang-14 \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DQR5820_SANITIZE=address,undefined -DQR5820_FUZZ=ON \
 	  -DQR5820_DESKTOP=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_image_file fuzz_radio_answers
@@ -67,9 +69,9 @@ test-package: package
 # qr5820.exe and qr5820-updater.exe for 64-bit Windows with mingw-w64, in build-windows/; the embedded
 # firmware, the icon and the banner picture are made by the tools of the native build.
 windows: deps
-	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR5820_WERROR=$(WERROR) >/dev/null
 	@cmake --build build -j $(JOBS) --target firmware_tool artwork_tool
-	@cmake -S . -B build-windows $(GEN) -DCMAKE_BUILD_TYPE=Release \
+	@cmake -S . -B build-windows $(GEN) -DCMAKE_BUILD_TYPE=Release -DQR5820_WERROR=$(WERROR) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DQR5820_HOST_FIRMWARE_TOOL=$(CURDIR)/build/tools/firmware/qr5820-firmware-tool \
 	  -DQR5820_HOST_ARTWORK_TOOL=$(CURDIR)/build/tools/artwork/qr5820-artwork >/dev/null

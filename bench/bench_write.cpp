@@ -7,8 +7,10 @@
 //   bench_write [fast|realtime]   (default: both)
 
 #include "platform/priority.h"
+#include "protocol/speed_codes.h"
 #include "support/test_firmware.h"
 #include "support/virtual_radio_process.h"
+#include "update/speed_defaults.h"
 #include "update/updater.h"
 #include "update/write_operation.h"
 
@@ -30,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kBlockSleepMs = 2.0;
 constexpr double kBitsPerByte = 11.0;  // start, 8 data, 2 stop
-constexpr double kBaud = 230400;
+// The Write runs at the default High speed (230400 baud).
+constexpr double kBaud = BaudForSpeedCode(kDefaultHighSpeedCode);
 constexpr int kFullFrameBytes = 135;
 constexpr int kLastFrameBytes = 119;
 constexpr int kSampleEveryBlocks = 256;
@@ -89,7 +92,7 @@ Measurement MeasureWriteMain(const std::vector<std::string>& radioOptions) {
     }
     const auto firmware = test::TestFirmware::Full();
     UpdaterState state = firmware.State();
-    state.highSpeedCode = 5;  // 230400
+    state.highSpeedCode = kDefaultHighSpeedCode;
     LoaderLink link;
     link.SetPortPath(radio.devicePath());
     TimingFrontEnd ui;
@@ -117,7 +120,7 @@ Measurement MeasureWriteMain(const std::vector<std::string>& radioOptions) {
 // How late the pause after a block ends, on a thread that holds the read priority as a transfer does.
 double SleepOvershootUs() {
     constexpr int kSleeps = 200;
-    PriorityBoost boost;
+    const std::unique_ptr<PriorityBoost> boost = BoostThreadPriority();
     const auto start = Clock::now();
     for (int i = 0; i < kSleeps; ++i) SystemClock().SleepMs(static_cast<unsigned>(kBlockSleepMs));
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -147,7 +150,7 @@ double WakeUpAfterFrameWaitUs() {
         }
     });
     std::vector<double> latencies;
-    PriorityBoost boost;
+    const std::unique_ptr<PriorityBoost> boost = BoostThreadPriority();
     for (int i = 0; i < kRounds; ++i) {
         pollfd fd{fds[0], POLLIN, 0};
         poll(&fd, 1, -1);

@@ -1,6 +1,5 @@
 #include "app/qt_event_wait.h"
 
-#include "link/event_pump.h"
 #include "update/worker_mailbox.h"
 
 #include <QCoreApplication>
@@ -77,10 +76,8 @@ void WaitForWorkerWithEvents(QObject& context, WorkerMailbox& mailbox, const std
     mailbox.SetWakeUp(nullptr);
 }
 
-void DiscardQueuedInput(int first, int last) {
-    const bool keys = first <= kKeyboardMessageLast && last >= kKeyboardMessageFirst;
-    const bool mouse = first <= kMouseMessageLast && last >= kMouseMessageFirst;
-    InputDiscarder discarder(keys, mouse);
+void DiscardQueuedInput(desktop::InputKind kind) {
+    InputDiscarder discarder(kind == desktop::InputKind::Keyboard, kind == desktop::InputKind::Mouse);
     QCoreApplication::instance()->installEventFilter(&discarder);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

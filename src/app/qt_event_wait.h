@@ -1,6 +1,8 @@
 #pragma once
 // Waiting for a worker while the toolkit's events flow, and dropping input queued meanwhile.
 
+#include "desktop/main_view.h"
+
 #include <functional>
 
 class QObject;
@@ -15,7 +17,7 @@ namespace qr5820::app {
 // reaches this thread as a queued call on `context` while the worker waits for it to be handled.
 void WaitForWorkerWithEvents(QObject& context, WorkerMailbox& mailbox, const std::function<bool()>& finished);
 
-// Drops queued keyboard (0x100..0x108) or mouse (0x200..0x209) input; other events are handled.
-void DiscardQueuedInput(int first, int last);
+// Drops the queued key or mouse (and touch) events; other events are handled.
+void DiscardQueuedInput(desktop::InputKind kind);
 
 }  // namespace qr5820::app

@@ -1,7 +1,6 @@
 #include "app/special_settings_dialog.h"
 
 #include "app/qt_message_box.h"
-#include "desktop/desktop_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,9 +35,9 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent, desktop::SpecialSe
       pathBox_(new QLineEdit(this)),
       referButton_(new QPushButton(QStringLiteral("Refer"), this)),
       normalSpeedList_(SpeedList(this, "normalSpeedList")),
-      highSpeedList_(SpeedList(this, "highSpeedList")) {
+      highSpeedList_(SpeedList(this, "highSpeedList")),
+      setButton_(new QPushButton(QStringLiteral("Set"), this)) {
     setObjectName("specialSettingsDialog");
-    setWindowTitle(QString::fromLatin1(desktop::kSpecialSettingsTitle));
     useFileBox_->setObjectName("useFileBox");
     pathBox_->setObjectName("pathBox");
     pathBox_->setReadOnly(true);
@@ -58,15 +57,12 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent, desktop::SpecialSe
     speeds->addWidget(highSpeedList_, 1, 1);
     speeds->setColumnStretch(2, 1);
 
-    auto* setButton = new QPushButton(QStringLiteral("Set"), this);
-    setButton->setObjectName("setButton");
-    // Set is the default button; Return on a focused button presses that button instead.
-    setButton->setDefault(true);
+    setButton_->setObjectName("setButton");
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName("cancelButton");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(setButton);
+    buttons->addWidget(setButton_);
     buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -82,7 +78,7 @@ SpecialSettingsDialog::SpecialSettingsDialog(QWidget* parent, desktop::SpecialSe
             [this] { behaviour_.OnNormalSpeedSelected(normalSpeedList_->currentData().toInt()); });
     connect(highSpeedList_, &QComboBox::activated, this,
             [this] { behaviour_.OnHighSpeedSelected(highSpeedList_->currentData().toInt()); });
-    connect(setButton, &QPushButton::clicked, this, &SpecialSettingsDialog::accept);
+    connect(setButton_, &QPushButton::clicked, this, &SpecialSettingsDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &SpecialSettingsDialog::reject);
 }
 
@@ -98,8 +94,16 @@ QWidget* SpecialSettingsDialog::Widget(SettingsControl control) const {
         case SettingsControl::Refer: return referButton_;
         case SettingsControl::NormalSpeedList: return normalSpeedList_;
         case SettingsControl::HighSpeedList: return highSpeedList_;
+        case SettingsControl::Set: return setButton_;
     }
     return nullptr;
+}
+
+void SpecialSettingsDialog::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void SpecialSettingsDialog::SetDefaultButton(SettingsControl button) {
+    // Return on a focused button presses that button instead.
+    if (auto* push = qobject_cast<QPushButton*>(Widget(button))) push->setDefault(true);
 }
 
 void SpecialSettingsDialog::SetEnabled(SettingsControl control, bool enabled) { Widget(control)->setEnabled(enabled); }

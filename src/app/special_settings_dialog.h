@@ -21,6 +21,8 @@ public:
     int exec() override;
 
     // desktop::SpecialSettingsView
+    void SetTitle(const std::string& title) override;
+    void SetDefaultButton(desktop::SettingsControl button) override;
     void SetEnabled(desktop::SettingsControl control, bool enabled) override;
     void SetChecked(desktop::SettingsControl control, bool checked) override;
     void SetText(desktop::SettingsControl control, const std::string& text) override;
@@ -43,6 +45,7 @@ private:
     QPushButton* referButton_;
     QComboBox* normalSpeedList_;
     QComboBox* highSpeedList_;
+    QPushButton* setButton_;
 };
 
 }  // namespace qr5820::app

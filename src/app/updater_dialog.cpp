@@ -66,7 +66,6 @@ UpdaterDialog::UpdaterDialog(LoaderLink& link, FirmwareImage& image, std::span<c
       progressBar_(new QProgressBar(this)),
       exitButton_(Button(this, "exitButton", "&Exit")),
       behaviour_(*this, link, image, embeddedFirmware, Utf8Words(arguments)) {
-    setWindowTitle(QStringLiteral("Updater for QR-5820"));
     setWindowIcon(AppIcon());
     BuildControls();
 }
@@ -93,12 +92,6 @@ void UpdaterDialog::BuildControls() {
 
     progressBar_->setTextVisible(false);
     progressBar_->reset();
-    // Exit is the default button and, through reject(), the cancel command. Return on a focused
-    // button presses that button (the buttons keep the dialog's auto-default behaviour).
-    exitButton_->setDefault(true);
-    for (MainControl hidden : {MainControl::SpecialSettings, MainControl::BootVersionLabel,
-                               MainControl::BootChecksumLabel, MainControl::BootVersion, MainControl::BootChecksum})
-        Widget(hidden)->hide();
     // Room for eight characters of version text; the checksums show four digits.
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW"));
     for (MainControl box : {MainControl::Checksum, MainControl::BootVersion, MainControl::BootChecksum})
@@ -135,6 +128,7 @@ void UpdaterDialog::BuildControls() {
     setTabOrder(Widget(MainControl::BootChecksum), Widget(MainControl::BootVersion));
 
     connect(write, &QPushButton::clicked, this, &UpdaterDialog::OnWrite);
+    // Exit is, through reject(), the cancel command.
     connect(exitButton_, &QPushButton::clicked, this, &UpdaterDialog::reject);
     connect(specialSettings, &QPushButton::clicked, this, &UpdaterDialog::OnSpecialSettings);
     connect(portList_, &QComboBox::activated, this, &UpdaterDialog::OnPortSelected);
@@ -162,6 +156,11 @@ void UpdaterDialog::SetText(MainControl control, const std::string& text) {
 void UpdaterDialog::SetEnabled(MainControl control, bool enabled) { Widget(control)->setEnabled(enabled); }
 
 void UpdaterDialog::SetVisible(MainControl control, bool visible) { Widget(control)->setVisible(visible); }
+
+void UpdaterDialog::SetDefaultButton(MainControl button) {
+    // Return on a focused button presses that button (the buttons keep the dialog's auto-default behaviour).
+    if (auto* push = qobject_cast<QPushButton*>(Widget(button))) push->setDefault(true);
+}
 
 void UpdaterDialog::FillList(MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) {
     auto* combo = qobject_cast<QComboBox*>(Widget(list));
@@ -223,7 +222,7 @@ void UpdaterDialog::WaitForWorker(WorkerMailbox& mailbox, const std::function<bo
     WaitForWorkerWithEvents(*this, mailbox, finished);
 }
 
-void UpdaterDialog::DiscardInput(int first, int last) { DiscardQueuedInput(first, last); }
+void UpdaterDialog::DiscardInput(desktop::InputKind kind) { DiscardQueuedInput(kind); }
 
 bool UpdaterDialog::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {
     SpecialSettingsDialog dialog(this, settings);
@@ -238,7 +237,6 @@ void UpdaterDialog::ShowAbout(const std::string& title, const std::string& produ
 void UpdaterDialog::EndDialog() { QDialog::reject(); }
 
 void UpdaterDialog::contextMenuEvent(QContextMenuEvent* event) {
-    if (Operating()) return;
     QMenu menu(this);
     menu.addAction(QString::fromLatin1(desktop::kAboutMenuText), this, &UpdaterDialog::OnAbout);
     menu.exec(event->globalPos());

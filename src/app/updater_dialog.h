@@ -46,6 +46,7 @@ public:
     void SetText(desktop::MainControl control, const std::string& text) override;
     void SetEnabled(desktop::MainControl control, bool enabled) override;
     void SetVisible(desktop::MainControl control, bool visible) override;
+    void SetDefaultButton(desktop::MainControl button) override;
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
@@ -57,7 +58,7 @@ public:
     void SetProgressRange(int maximum) override;
     void SetProgressPosition(int position) override;
     void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) override;
-    void DiscardInput(int first, int last) override;
+    void DiscardInput(desktop::InputKind kind) override;
     bool RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) override;
     void ShowAbout(const std::string& title, const std::string& productLine) override;
     void EndDialog() override;

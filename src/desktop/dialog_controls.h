@@ -22,7 +22,7 @@ enum class MainControl {
 };
 inline constexpr int kMainControlCount = static_cast<int>(MainControl::BootChecksumLabel) + 1;
 
-enum class SettingsControl { UseUserFile, Path, Refer, NormalSpeedList, HighSpeedList };
+enum class SettingsControl { UseUserFile, Path, Refer, NormalSpeedList, HighSpeedList, Set };
 
 struct ListEntry {
     std::string text;

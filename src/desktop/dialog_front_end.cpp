@@ -21,12 +21,4 @@ void DialogFrontEnd::WaitForWorker(WorkerMailbox& mailbox, const std::function<b
     view_.WaitForWorker(mailbox, finished);
 }
 
-int DialogFrontEnd::DiscardMessages(int first, int last) {
-    // -1 stands for the keyboard's first or last message.
-    if (first == -1) first = kKeyboardMessageFirst;
-    if (last == -1) last = kKeyboardMessageLast;
-    view_.DiscardInput(first, last);
-    return 0;
-}
-
 }  // namespace qr5820::desktop

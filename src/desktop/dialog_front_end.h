@@ -24,7 +24,6 @@ public:
     void LockControls(bool designerMode) override;
     void UnlockControls(bool designerMode) override;
     void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) override;
-    int DiscardMessages(int first, int last) override;
 
 private:
     MainView& view_;

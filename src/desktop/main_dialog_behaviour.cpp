@@ -9,16 +9,6 @@
 #include "update/write_operation.h"
 
 namespace qr5820::desktop {
-namespace {
-
-// The About dialog's title: the title pattern with the release code.
-std::string AboutTitle() {
-    std::string title = kTitlePattern;
-    title.replace(title.find("<<x>>"), 5, kAboutReleaseCode);
-    return title;
-}
-
-}  // namespace
 
 MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, FirmwareImage& image,
                                          std::span<const uint8_t> embeddedFirmware,
@@ -96,7 +86,7 @@ void MainDialogBehaviour::OnSpecialSettings() {
 
 void MainDialogBehaviour::OnAbout() {
     if (operating_) return;
-    view_.ShowAbout(AboutTitle(), kAboutProductLine);
+    view_.ShowAbout(TitleWithVersion(kAboutReleaseCode), kAboutProductLine);
 }
 
 void MainDialogBehaviour::OnCancel() {

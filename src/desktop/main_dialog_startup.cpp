@@ -10,6 +10,7 @@
 #include "protocol/primitives.h"
 #include "update/image_state.h"
 #include "update/messages.h"
+#include "update/speed_defaults.h"
 
 #include <cctype>
 #include <cstdio>
@@ -31,11 +32,18 @@ constexpr MainControl kBootControls[] = {MainControl::BootVersionLabel, MainCont
 }  // namespace
 
 void MainDialogBehaviour::OnInitDialog() {
+    // How the window starts, whatever the face: the plain title, Exit as the default button, and the
+    // displays that only "set" and "boot" bring out hidden.
+    view_.SetTitle(kTitleUpdater);
+    view_.SetDefaultButton(MainControl::Exit);
+    view_.SetVisible(MainControl::SpecialSettings, false);
+    for (MainControl boot : kBootControls) view_.SetVisible(boot, false);
+
     state_.speedChoice = kSpeedChoiceHigh;
     Enable(MainControl::Write, false);
     Enable(MainControl::Exit, false);
-    state_.highSpeedCode = 5;
-    state_.normalSpeedCode = 4;
+    state_.highSpeedCode = kDefaultHighSpeedCode;
+    state_.normalSpeedCode = kDefaultNormalSpeedCode;
     state_.useUserFile = 0;
     state_.userFilePath.clear();
 
@@ -111,8 +119,8 @@ void MainDialogBehaviour::FillPortList() {
     if (comPort_ != 0) OnPortSelected(comPort_);
     if (!portFound_) Enable(MainControl::PortList, false);
     // Keys pressed and clicks made while the probe held the thread are dropped, not acted on.
-    view_.DiscardInput(kKeyboardMessageFirst, kKeyboardMessageLast);
-    view_.DiscardInput(kMouseMessageFirst, kMouseMessageLast);
+    view_.DiscardInput(InputKind::Keyboard);
+    view_.DiscardInput(InputKind::Mouse);
     view_.SetWaitCursor(false);
 }
 

@@ -20,6 +20,10 @@ namespace qr5820::desktop {
 class SpecialSettingsBehaviour;
 
 inline constexpr int kBannerTextCount = 7;
+
+// The kinds of a person's input that may be dropped unhandled; each face maps them to its own events.
+enum class InputKind { Keyboard, Mouse };
+
 using BannerTexts = std::array<std::string, kBannerTextCount>;
 
 class MainView {
@@ -30,6 +34,8 @@ public:
     virtual void SetText(MainControl control, const std::string& text) = 0;
     virtual void SetEnabled(MainControl control, bool enabled) = 0;
     virtual void SetVisible(MainControl control, bool visible) = 0;
+    // The button that Return presses when the focus is not on a push button.
+    virtual void SetDefaultButton(MainControl button) = 0;
     // Replaces a list's entries and selects entry `selected` (-1: none).
     virtual void FillList(MainControl list, const std::vector<ListEntry>& entries, int selected) = 0;
     // The window's own Close command: the title bar's button and the system menu's entry.
@@ -52,8 +58,8 @@ public:
     // Handles the window's events, and each worker message of the mailbox as it arrives, until
     // finished() holds; the window paints and close requests reach OnCancel meanwhile.
     virtual void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) = 0;
-    // Drops queued keyboard (0x100..0x108) or mouse (0x200..0x209) input.
-    virtual void DiscardInput(int first, int last) = 0;
+    // Drops the queued input of this kind.
+    virtual void DiscardInput(InputKind kind) = 0;
 
     // Runs the Special Settings dialog modally on `settings`; true when it ended with Set.
     virtual bool RunSpecialSettings(SpecialSettingsBehaviour& settings) = 0;

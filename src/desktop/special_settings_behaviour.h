@@ -9,15 +9,6 @@
 
 namespace qr5820::desktop {
 
-// Both lists offer every speed code, slowest first.
-struct SpeedRow {
-    const char* text;
-    int32_t code;
-};
-inline constexpr SpeedRow kSpeedTable[] = {
-    {"19200", 1}, {"38400", 2}, {"57600", 3}, {"115200", 4}, {"230400", 5}, {"460800", 6}, {"921600", 7},
-};
-
 inline constexpr FileFilter kSrecFileFilter{"MOT File(*.srec)", "*.srec"};
 
 class SpecialSettingsBehaviour {

@@ -14,6 +14,9 @@ class SpecialSettingsView {
 public:
     virtual ~SpecialSettingsView() = default;
 
+    virtual void SetTitle(const std::string& title) = 0;
+    // The button that Return presses when the focus is not on a push button.
+    virtual void SetDefaultButton(SettingsControl button) = 0;
     virtual void SetEnabled(SettingsControl control, bool enabled) = 0;
     virtual void SetChecked(SettingsControl control, bool checked) = 0;
     virtual void SetText(SettingsControl control, const std::string& text) = 0;

@@ -8,7 +8,6 @@ namespace {
 constexpr unsigned kPropertiesSettleMs = 10;
 constexpr uint16_t kInQueueSize = 512;
 constexpr uint16_t kOutQueueSize = 512;
-constexpr int kProviderRs232 = 1;
 
 }  // namespace
 
@@ -100,8 +99,8 @@ int SerialPort::WriteLinkSeed() {
 int SerialPort::Read(uint8_t* buffer, uint16_t length, size_t* arrived) {
     if (arrived) *arrived = 0;
     if (!isOpen) return 0;
-    std::optional<PriorityBoost> boost;
-    if (!heldPriority) boost.emplace();
+    std::unique_ptr<PriorityBoost> boost;
+    if (!heldPriority) boost = BoostThreadPriority();
     const size_t got = handle->ReadExact(buffer, length, std::chrono::milliseconds(readTimeoutMs));
     if (arrived) *arrived = got;
     if (got < length) return 0;
@@ -110,7 +109,7 @@ int SerialPort::Read(uint8_t* buffer, uint16_t length, size_t* arrived) {
 }
 
 void SerialPort::HoldReadPriority() {
-    if (!heldPriority) heldPriority.emplace();
+    if (!heldPriority) heldPriority = BoostThreadPriority();
 }
 
 void SerialPort::ReleaseReadPriority() { heldPriority.reset(); }

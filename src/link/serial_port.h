@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace qr5820 {
@@ -84,7 +83,7 @@ private:
     std::array<uint8_t, kTxBufferSize> txBuffer{};
     uint8_t linkSeed = 0;
     uint8_t linkKey = 0;
-    std::optional<PriorityBoost> heldPriority;
+    std::unique_ptr<PriorityBoost> heldPriority;
 };
 
 // Holds a port's read priority raised for a scope.

@@ -1,21 +1,18 @@
 #pragma once
 // A best-effort raise of the calling thread's scheduling priority (and, where the system has it, the
-// least timer slack) for the length of a scope. Failures are ignored: the raise only shortens latency.
+// least timer slack) for as long as the returned object lives. Failures are ignored: the raise only
+// shortens latency. One file per system (linux_priority.cpp, win32_priority.cpp) implements it.
+
+#include <memory>
 
 namespace qr5820 {
 
 class PriorityBoost {
 public:
-    PriorityBoost();
-    ~PriorityBoost();
-    PriorityBoost(const PriorityBoost&) = delete;
-    PriorityBoost& operator=(const PriorityBoost&) = delete;
-
-private:
-    long thread_ = 0;
-    int savedNice_ = 0;
-    bool raised_ = false;
-    int savedTimerSlackNs_ = 0;  // 0: unchanged
+    virtual ~PriorityBoost() = default;  // puts back what the raise changed
 };
+
+// Raises the calling thread's priority; the boost may be released on another thread.
+std::unique_ptr<PriorityBoost> BoostThreadPriority();
 
 }  // namespace qr5820

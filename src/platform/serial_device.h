@@ -1,6 +1,6 @@
 #pragma once
 // One open serial device, the operating system's side of SerialPort, and the opener that makes them.
-// posix_serial_device.cpp implements both with termios; another system gets its own file, and tests
+// linux_serial_device.cpp implements both with termios, win32_serial_device.cpp with the Win32 API; tests
 // hand SerialPort an opener of their own.
 
 #include "platform/line_settings.h"
@@ -17,6 +17,9 @@ namespace qr5820 {
 // out (16 ms on common ones). Unknown where the device has no such setting (a pseudo-terminal) or the system
 // cannot tell (Windows keeps the timer in the adapter driver's own settings).
 enum class LowLatency { Unknown, On, Off };
+
+// The provider subtype of an RS-232 style port (the value Windows reports for one).
+inline constexpr int kProviderRs232 = 1;
 
 class SerialDevice {
 public:
@@ -36,7 +39,7 @@ public:
     // Reads until length bytes arrived or the total timeout passed; returns the count read.
     virtual size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) = 0;
 
-    // 1 for an RS-232 style port, 0 for a device that is not one, -1 when it cannot be asked.
+    // kProviderRs232 for an RS-232 style port, 0 for a device that is not one, -1 when it cannot be asked.
     virtual int ProviderSubType() const = 0;
 
     // The low-latency mode as the system reports it now.

@@ -9,7 +9,7 @@
 namespace qr5820 {
 namespace {
 
-constexpr int kProviderRs232 = PST_RS232;
+static_assert(kProviderRs232 == PST_RS232);
 // A read asks the driver for at most this long at a time, so a wrapped tick never makes a read endless.
 constexpr DWORD kLongestReadMs = 60000;
 

@@ -2,8 +2,6 @@
 // What the Write operation needs from whoever shows it: message boxes, the progress bar,
 // control locking, and event handling while a worker runs.
 
-#include "link/event_pump.h"
-
 #include <functional>
 #include <string>
 
@@ -15,8 +13,10 @@ enum class BoxIcon { None, Information, Warning, Error, Question };
 enum class BoxButtons { Ok, OkCancel };
 enum class BoxAnswer { Ok, Cancel };
 
-class FrontEnd : public EventPump {
+class FrontEnd {
 public:
+    virtual ~FrontEnd() = default;
+
     // Modal; returns once the person has answered.
     virtual BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                                      BoxButtons buttons) = 0;
@@ -31,9 +31,6 @@ public:
     // Blocks without spinning until `finished` holds, handling each worker message of the mailbox
     // (and the front end's own events) as it arrives. The default suits a front end without events.
     virtual void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished);
-
-    int PumpOneMessage() override { return 0; }
-    int DiscardMessages(int, int) override { return 0; }
 };
 
 }  // namespace qr5820

@@ -18,10 +18,14 @@ bool LoadImageIntoState(UpdaterState& state, FirmwareImage& image, const ImageSo
     return true;
 }
 
-std::string WindowTitle(const UpdaterState& state, bool imageValid) {
+std::string TitleWithVersion(const std::string& versionText) {
     std::string title = "Updater for QR-5820     Ver. <<x>>";
-    title.replace(title.find("<<x>>"), 5, imageValid ? VersionText(state.mainVersion) : "Invalid Firm");
+    title.replace(title.find("<<x>>"), 5, versionText);
     return title;
+}
+
+std::string WindowTitle(const UpdaterState& state, bool imageValid) {
+    return TitleWithVersion(imageValid ? VersionText(state.mainVersion) : "Invalid Firm");
 }
 
 std::string ChecksumText(uint16_t checksum) {

@@ -15,7 +15,9 @@ namespace qr5820 {
 bool LoadImageIntoState(UpdaterState& state, FirmwareImage& image, const ImageSource& source,
                         PreparedImage& prepared);
 
-// "Updater for QR-5820     Ver. " and the main version, or "Invalid Firm" for an invalid image.
+// The main window's title with versionText in the version's place: "Updater for QR-5820     Ver. " and it.
+std::string TitleWithVersion(const std::string& versionText);
+// The main window's title: the main version, or "Invalid Firm" for an invalid image.
 std::string WindowTitle(const UpdaterState& state, bool imageValid);
 
 // A checksum as shown: four upper-case hexadecimal digits.

@@ -4,6 +4,7 @@
 
 #include "image/firmware_image.h"
 #include "image/image_error.h"
+#include "update/speed_defaults.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +14,8 @@ namespace qr5820 {
 class Updater;
 
 struct SpecialSettings {
-    int32_t normalSpeedCode = 4;
-    int32_t highSpeedCode = 5;
+    int32_t normalSpeedCode = kDefaultNormalSpeedCode;
+    int32_t highSpeedCode = kDefaultHighSpeedCode;
     int32_t useUserFile = 0;
     std::string userFilePath;
 };

@@ -4,6 +4,7 @@
 
 #include "image/image_block.h"
 #include "image/signature.h"
+#include "update/speed_defaults.h"
 
 #include <array>
 #include <cstdint>
@@ -16,8 +17,8 @@ constexpr int kSpeedChoiceHigh = 1;
 
 struct UpdaterState {
     // Settings.
-    int32_t normalSpeedCode = 4;  // 115200 baud
-    int32_t highSpeedCode = 5;    // 230400 baud
+    int32_t normalSpeedCode = kDefaultNormalSpeedCode;
+    int32_t highSpeedCode = kDefaultHighSpeedCode;
     int32_t speedChoice = kSpeedChoiceHigh;
     int32_t useUserFile = 0;
     std::string userFilePath;

@@ -71,6 +71,10 @@ void MainWindow::SetVisible(MainControl control, bool visible) {
     ShowWindow(Control(control), visible ? SW_SHOW : SW_HIDE);
 }
 
+void MainWindow::SetDefaultButton(MainControl button) {
+    SendMessageW(dialog_, DM_SETDEFID, kControlIds[static_cast<int>(button)], 0);
+}
+
 void MainWindow::FillList(MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) {
     FillComboList(Control(list), entries, selected);
     if (list != MainControl::PortList) return;
@@ -129,7 +133,7 @@ void MainWindow::WaitForWorker(WorkerMailbox& mailbox, const std::function<bool(
     workerWait_.Run(dialog_, mailbox, finished);
 }
 
-void MainWindow::DiscardInput(int first, int last) { DiscardQueuedInput(first, last); }
+void MainWindow::DiscardInput(desktop::InputKind kind) { DiscardQueuedInput(kind); }
 
 bool MainWindow::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {
     return winapp::RunSpecialSettings(instance_, dialog_, settings);

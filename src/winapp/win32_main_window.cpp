@@ -57,8 +57,6 @@ INT_PTR CALLBACK MainWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam
 void MainWindow::OnInitDialog() {
     SetWindowIcons(dialog_, instance_);
     AddAboutToSystemMenu(dialog_);
-    // Return anywhere but on a button means Exit.
-    SendMessageW(dialog_, DM_SETDEFID, IDCANCEL, 0);
     portTip_.Attach(dialog_, GetDlgItem(dialog_, IDC_PORT_LIST));
     behaviour_.OnInitDialog();
 }

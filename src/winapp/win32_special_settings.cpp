@@ -21,6 +21,7 @@ int ControlId(SettingsControl control) {
         case SettingsControl::Refer: return IDC_REFER;
         case SettingsControl::NormalSpeedList: return IDC_NORMAL_SPEED;
         case SettingsControl::HighSpeedList: return IDC_HIGH_SPEED;
+        case SettingsControl::Set: return IDOK;
     }
     return 0;
 }
@@ -34,6 +35,10 @@ public:
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+    void SetTitle(const std::string& title) override { SetWindowTextW(dialog_, Utf8ToWide(title).c_str()); }
+    void SetDefaultButton(SettingsControl button) override {
+        SendMessageW(dialog_, DM_SETDEFID, ControlId(button), 0);
+    }
     void SetEnabled(SettingsControl control, bool enabled) override {
         EnableWindow(GetDlgItem(dialog_, ControlId(control)), enabled);
     }

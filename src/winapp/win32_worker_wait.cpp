@@ -37,9 +37,13 @@ void WorkerWait::OnWake() {
     if (waitingFor_) waitingFor_->ProcessPending();
 }
 
-void DiscardQueuedInput(int first, int last) {
+void DiscardQueuedInput(desktop::InputKind kind) {
+    // WM_KEYDOWN..0x108 (the keyboard range of older headers' WM_KEYLAST) and WM_MOUSEMOVE..WM_MBUTTONDBLCLK.
+    const bool keyboard = kind == desktop::InputKind::Keyboard;
+    const UINT first = keyboard ? WM_KEYFIRST : WM_MOUSEFIRST;
+    const UINT last = keyboard ? 0x0108 : WM_MBUTTONDBLCLK;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, static_cast<UINT>(first), static_cast<UINT>(last), PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE)) {
     }
 }
 

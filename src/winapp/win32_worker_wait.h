@@ -3,6 +3,8 @@
 // message of the worker's mailbox arrives as a posted window message, handled before the worker
 // goes on.
 
+#include "desktop/main_view.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -26,7 +28,7 @@ private:
     WorkerMailbox* waitingFor_ = nullptr;
 };
 
-// Removes the queued messages first..last (keyboard or mouse input) without acting on them.
-void DiscardQueuedInput(int first, int last);
+// Removes the queued keyboard or mouse messages without acting on them.
+void DiscardQueuedInput(desktop::InputKind kind);
 
 }  // namespace qr5820::winapp

@@ -1,10 +1,12 @@
 #pragma once
 // The real main dialog on Qt's offscreen platform, with its own link, image and banner, the port
-// table limited to the ports a test names, and a modal answerer for every box it shows.
+// table limited to the ports a test names, and a modal answerer for every box it shows. The link's
+// clock makes no pauses: a write still sends every block, without the 20 s a radio needs.
 
 #include "app/banner.h"
 #include "app/updater_dialog.h"
 #include "modal_answerer.h"
+#include "support/no_pause_clock.h"
 #include "support/virtual_radio_process.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,8 @@ protected:
 
     ModalAnswerer answerer;
     PortTable ports;  // this test's own: it numbers only the ports this test named
-    LoaderLink link;
+    NoPauseClock clock;
+    LoaderLink link{SystemSerialDevices(), clock};
     FirmwareImage image;
     app::Banner banner;
     std::unique_ptr<app::UpdaterDialog> dialog;

@@ -124,8 +124,8 @@ TEST_F(DesktopFixture, InputQueuedDuringTheProbeIsDropped) {
     QCoreApplication::postEvent(exit, new QMouseEvent(QEvent::MouseButtonRelease, centre, exit->mapToGlobal(centre),
                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     QCoreApplication::postEvent(dialog.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    dialog->DiscardInput(kKeyboardMessageFirst, kKeyboardMessageLast);
-    dialog->DiscardInput(kMouseMessageFirst, kMouseMessageLast);
+    dialog->DiscardInput(desktop::InputKind::Keyboard);
+    dialog->DiscardInput(desktop::InputKind::Mouse);
     QCoreApplication::processEvents();
     EXPECT_TRUE(answerer.boxes.empty()) << "a dropped click or key still asked to exit";
     EXPECT_TRUE(dialog->isVisible());

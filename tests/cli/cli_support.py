@@ -3,6 +3,8 @@ failing with the whole output in view."""
 
 import argparse
 import os
+import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -68,6 +70,27 @@ class Radio:
         """The transcript lines of one event, e.g. "erase"."""
         return [line for line in self.transcript().splitlines() if line.split()[1:2] == [name]]
 
+    def wait_for_events(self, name, count=1, timeout_s=30):
+        """Waits until the transcript holds count lines of the event (the radio logs an exchange just after
+        answering it, so a program can end before its last exchange is logged)."""
+        deadline = time.monotonic() + timeout_s
+        while len(self.events(name)) < count:
+            expect(time.monotonic() < deadline, "the radio did not log %d %r in %d s:\n%s"
+                   % (count, name, timeout_s, self.transcript()))
+            time.sleep(0.01)
+
+    def openings(self):
+        """How many times the port has been opened so far. The radio notices an opening a moment later, in
+        order, so the count is read once it has heard a byte sent through an opening of our own."""
+        heard = len(self.events("ignored"))
+        holder = os.open(self.path, os.O_RDWR | os.O_NOCTTY)
+        try:
+            os.write(holder, b"\0")  # at the terminal's own settings, which no loader listens at
+            self.wait_for_events("ignored", heard + 1)
+        finally:
+            os.close(holder)
+        return len(self.events("port-opened")) - 1
+
 
 def write(args, *options, stdin=subprocess.DEVNULL, env=None, **run_options):
     """qr5820 write to its end; run_options go to subprocess.run (user, group, extra_groups)."""
@@ -99,6 +122,20 @@ def wait_for_line(stream, text, timeout_s=60):
     sys.exit("FAIL: %r never appeared; read so far:\n%s" % (text, seen))
 
 
+def wait_for_text(stream, text, timeout_s=60):
+    """Reads until text has arrived, where a line need not end (a prompt waits on its own line); returns
+    everything read. Only for a stream that has not been read through its buffer."""
+    seen = ""
+    deadline = time.monotonic() + timeout_s
+    while text not in seen:
+        left = deadline - time.monotonic()
+        chunk = os.read(stream.fileno(), 4096) if left > 0 and select.select([stream], [], [], left)[0] else b""
+        if not chunk:
+            sys.exit("FAIL: %r never appeared; read so far:\n%s" % (text, seen))
+        seen += chunk.decode(errors="replace")
+    return seen
+
+
 def embedded_ranges(args):
     """The boot and main bytes of the embedded firmware, from its S-record text."""
     image = bytearray(b"\xff" * 0x100000)
@@ -119,16 +156,41 @@ def main_range(flash):
     return flash[MAIN_FIRST - FLASH_BASE:MAIN_LAST - FLASH_BASE + 1]
 
 
-def run_case(cases, prefix):
+def row_name(text):
+    """A table row's name as a test names it: "erase-nak=3" -> erase_nak_3."""
+    return re.sub(r"[^0-9a-z]+", "_", text.lower()).strip("_")
+
+
+def rows_named(rows, name):
+    """The rows of a table whose first field is called name, or all of them when name is None."""
+    chosen = [row for row in rows if name is None or row_name(row[0]) == name]
+    expect(chosen, "no row %r; the rows are: %s" % (name, " ".join(row_name(row[0]) for row in rows)))
+    return chosen
+
+
+def run_case(cases, prefix, tables=None):
     """Every script's entry: the runner's arguments, then one case in a scratch folder that another user may
-    enter (some cases run the program as nobody)."""
+    enter (some cases run the program as nobody). A case that is a table of rows (tables: case name -> rows,
+    each row's first field its name) runs one row as CASE/ROW, or every row; --rows CASE lists its rows, so
+    that the build registers one test per row and a parallel run spreads them."""
+    tables = tables or {}
+    if sys.argv[1:2] == ["--rows"]:
+        for row in tables[sys.argv[2]]:
+            print(row_name(row[0]))
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--qr5820", required=True)
     parser.add_argument("--radio", help="the qr5820-virtual-radio program")
     parser.add_argument("--srec", help="the embedded firmware's S-record text")
     parser.add_argument("--objcopy", default="objcopy")
-    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("case", help="one of: " + " ".join(sorted(cases)) + " (a table's: CASE/ROW or CASE)")
     args = parser.parse_args()
+    name, _, row = args.case.partition("/")
+    if name not in cases or (row and name not in tables):
+        parser.error("no case %r" % args.case)
     with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
         os.chmod(tmp, 0o755)
-        cases[args.case](args, tmp)
+        if name in tables:
+            cases[name](args, tmp, rows_named(tables[name], row or None))
+        else:
+            cases[name](args, tmp)

@@ -48,7 +48,7 @@ def verdicts_against_a_file(args, tmp):
     for name, radio_options, info_options, verdict, more in rows:
         with Radio(args, tmp, *radio_options, name=name.replace(" ", "-")) as radio:
             result = info(args, "--port", radio.path, "--file", args.srec, *info_options)
-            time.sleep(0.2)  # the radio logs an exchange after answering it
+            radio.wait_for_events("end")
         expect(result.returncode == 0, "%s\n%s" % (name, report(result)))
         expect(result.stdout.startswith("%s: %s\n" % (radio.path, verdict)), "%s\n%s" % (name, report(result)))
         expect("Loader found at    9600 baud" in result.stdout, "%s\n%s" % (name, report(result)))
@@ -59,19 +59,20 @@ def verdicts_against_a_file(args, tmp):
 
 
 def two_radios_at_once_as_json(args, tmp):
-    # Both loaders answer at the sixth trial speed, so each radio takes about 14 s to find.
-    with Radio(args, tmp, name="old", entry_baud="38400") as old, \
-            Radio(args, tmp, "--fw-info", "V1.00.00", name="current", entry_baud="38400") as current:
+    # Both loaders answer at the second trial speed, so each search spends about 3 s on the first: long enough
+    # for reading one after the other to show in the time.
+    with Radio(args, tmp, name="old", entry_baud="19200") as old, \
+            Radio(args, tmp, "--fw-info", "V1.00.00", name="current", entry_baud="19200") as current:
         started = time.monotonic()
         result = info(args, "--port", old.path, "--port", current.path, "--json")
         seconds = time.monotonic() - started
     expect(result.returncode == 0, report(result))
     objects = {o["port"]: o for o in map(json.loads, result.stdout.splitlines())}
     expect(set(objects) == {old.path, current.path}, result.stdout)
-    expect({"outcome": "read", "exit_status": 0, "loader_baud": 38400, "model": "PZV7731A", "model_ok": True,
+    expect({"outcome": "read", "exit_status": 0, "loader_baud": 19200, "model": "PZV7731A", "model_ok": True,
             "firmware_type": "COMMON", "firmware_version": "V0.99.00", "version_change": "V0.99.00 -> V1.00.00",
             "verdict": "would update V0.99.00 -> V1.00.00"}.items() <= objects[old.path].items(), result.stdout)
-    expect(objects[current.path]["loader_baud"] == 38400 and objects[current.path]["verdict"] == "already V1.00.00",
+    expect(objects[current.path]["loader_baud"] == 19200 and objects[current.path]["verdict"] == "already V1.00.00",
            result.stdout)
     # Read one after the other, the two searches would add up.
     both = objects[old.path]["seconds"] + objects[current.path]["seconds"]
@@ -96,9 +97,9 @@ def number_outside_the_table_reads_nothing(args, tmp):
         env = dict(os.environ, QR5820_PORTS=radio.path, QR5820_NO_SYSTEM_PORTS="1")
         result = subprocess.run([args.qr5820, "info", "--port", "2"], capture_output=True, text=True,
                                 stdin=subprocess.DEVNULL, timeout=INFO_TIMEOUT_S, env=env)
-        time.sleep(0.2)
+        openings = radio.openings()
     expect(result.returncode == 1 and "Port 2 is not in the port table" in result.stdout, report(result))
-    expect(not radio.events("port-opened"), "another port was read:\n" + radio.transcript())
+    expect(openings == 0, "another port was read:\n" + radio.transcript())
 
 
 def interrupt_ends_the_loader_and_exits_3(args, tmp):
@@ -112,14 +113,13 @@ def interrupt_ends_the_loader_and_exits_3(args, tmp):
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             if marker:
                 wait_for_line(process.stderr, marker)
-                time.sleep(0.3)
+                radio.wait_for_events("ignored")  # an entry command went out at a speed the loader does not answer
             else:
-                deadline = time.monotonic() + 30
-                while not radio.events("boot-version") and time.monotonic() < deadline:
-                    time.sleep(0.05)
+                radio.wait_for_events("boot-version")
             process.send_signal(signal.SIGINT)
             out, err = process.communicate(timeout=60)
-            time.sleep(0.2)
+            if not marker:
+                radio.wait_for_events("end")
         expect(process.returncode == 3, "%s: exit %d\n%s\n%s" % (name, process.returncode, out, err))
         expect("Interrupted: the loader was told to end" in out, "%s\n%s" % (name, out))
         if not marker:

@@ -32,16 +32,18 @@ def every_flash_is_the_image(args, radios, what):
         expect(radio.events("end"), "%s: the loader was not told to end:\n%s" % (what, radio.transcript()))
 
 
-def closed_pipes_never_stop_a_flash(args, tmp):
-    # The reader of the output goes away mid-flash (`| head`, or a `tee` killed by the same Ctrl-C); in the
-    # first row that Ctrl-C reaches qr5820 too, and only warns.
-    rows = [
-        # name, radios, options, stream to wait on, text to wait for, send an interrupt
-        ("text, one radio, Ctrl-C", 1, [], "stderr", "Progress:  10%", True),
-        ("text, two radios", 2, [], "stderr", "Progress:  10%", False),
-        ("json, one radio", 1, ["--json"], "stdout", '"event":"progress"', False),
-        ("head -n 2: gone during the identity exchange", 1, [], "stdout", "Checksum", False),
-    ]
+# The reader of the output goes away mid-flash (`| head`, or a `tee` killed by the same Ctrl-C); in the
+# first row that Ctrl-C reaches qr5820 too, and only warns.
+CLOSED_PIPE_ROWS = [
+    # name, radios, options, stream to wait on, text to wait for, send an interrupt
+    ("text, one radio, Ctrl-C", 1, [], "stderr", "Progress:  10%", True),
+    ("text, two radios", 2, [], "stderr", "Progress:  10%", False),
+    ("json, one radio", 1, ["--json"], "stdout", '"event":"progress"', False),
+    ("head -n 2: gone during the identity exchange", 1, [], "stdout", "Checksum", False),
+]
+
+
+def closed_pipes_never_stop_a_flash(args, tmp, rows):
     for name, count, options, stream, marker, interrupt in rows:
         radios = [Radio(args, tmp, name="radio%d" % i) for i in range(count)]
         try:
@@ -50,6 +52,7 @@ def closed_pipes_never_stop_a_flash(args, tmp):
             wait_for_line(getattr(process, stream), marker)
             process.stdout.close()
             process.stderr.close()
+            expect(process.poll() is None, "%s: the write had ended before its output closed" % name)
             if interrupt:
                 process.send_signal(signal.SIGINT)
             status = process.wait(timeout=300)
@@ -96,8 +99,8 @@ def no_file_is_clobbered_by_a_slip(args, tmp):
             expect(result.returncode == 2 and says in result.stderr, "%s\n%s" % (name, report(result)))
             with open(firmware, "rb") as f:
                 expect(f.read() == original, "%s: the firmware file was changed" % name)
-        time.sleep(0.3)
-    expect(not radio.events("port-opened"), "a refused write opened the port:\n" + radio.transcript())
+        openings = radio.openings()
+    expect(openings == 0, "a refused write opened the port:\n" + radio.transcript())
 
     if os.geteuid() != 0:
         print("unreadable-file case not run: it needs root to switch to another user")
@@ -155,8 +158,8 @@ def one_radio_under_two_names_is_refused(args, tmp):
             expect(result.returncode == 2, "%s\n%s" % (other, report(result)))
             expect("--port %s and --port %s are the same device" % (radio.path, other) in result.stderr,
                    "%s\n%s" % (other, report(result)))
-        time.sleep(0.3)
-    expect(not radio.events("port-opened"), "a refused write opened the port:\n" + radio.transcript())
+        openings = radio.openings()
+    expect(openings == 0, "a refused write opened the port:\n" + radio.transcript())
 
 
 def own_terminal_with_redirected_streams_is_refused(args, tmp):
@@ -211,5 +214,8 @@ CASES = {f.__name__: f for f in (
     own_terminal_with_redirected_streams_is_refused, permission_hint_names_only_serial_groups)}
 
 
+TABLES = {"closed_pipes_never_stop_a_flash": CLOSED_PIPE_ROWS}
+
+
 if __name__ == "__main__":
-    run_case(CASES, "qr5820-safety-")
+    run_case(CASES, "qr5820-safety-", TABLES)

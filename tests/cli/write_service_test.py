@@ -16,7 +16,7 @@ import termios
 import time
 
 from cli_support import (COMPLETED, MAIN_FIRST, NOBODY, Radio, embedded_ranges, expect, main_range, report, run_case,
-                         start_write, wait_for_line, write)
+                         start_write, wait_for_line, wait_for_text, write)
 
 CANCELLED = "Cancelled before the radio's flash was touched."
 CANNOT_OPEN = "Error\nThe COM port cannot be opened."
@@ -40,7 +40,7 @@ def interrupt_during_loader_search_cancels(args, tmp):
         with Radio(args, tmp, name="radio-%d" % sig, entry_baud="57600") as radio:
             process = start_write(args, "--port", radio.path, "--yes")
             wait_for_line(process.stderr, "Writing through")
-            time.sleep(1)
+            radio.wait_for_events("ignored")  # an entry command went out at a speed the loader does not answer
             sent = time.monotonic()
             process.send_signal(sig)
             result = finish(process)
@@ -57,9 +57,10 @@ def interrupt_at_a_question_answers_cancel(args, tmp):
     with Radio(args, tmp) as radio:
         process = start_write(args, "--port", radio.path, stdin=slave)
         wait_for_line(process.stdout, "Please confirm the version change")
-        time.sleep(0.5)  # the prompt is waiting for an answer
+        asked = wait_for_text(process.stderr, "OK or Cancel?")  # the prompt is waiting for an answer
         process.send_signal(signal.SIGINT)
         result = finish(process)
+        result.stderr = asked + result.stderr
     os.close(master)
     os.close(slave)
     expect(result.returncode == 3, report(result))
@@ -79,7 +80,7 @@ def interrupt_while_flash_is_written(args, tmp):
         time.sleep(3.5)  # past the window: the write goes on
         expect(process.poll() is None, "one interrupt stopped the write")
         process.send_signal(signal.SIGINT)
-        time.sleep(0.3)
+        wait_for_line(process.stderr, "being written")  # taken as a first interrupt again
         process.send_signal(signal.SIGINT)
         result = finish(process)
     expect("Interrupt again within 3 s to abandon" in warning, warning)
@@ -117,7 +118,9 @@ def port_settings_are_restored_on_close(args, tmp):
     os.close(slave)  # the master keeps the terminal and its settings
     process = start_write(args, "--port", name, "--yes")
     wait_for_line(process.stderr, "Writing through")
-    time.sleep(1)  # raw at a trial speed by now
+    deadline = time.monotonic() + 30
+    while termios.tcgetattr(master)[3] & termios.ICANON and time.monotonic() < deadline:
+        time.sleep(0.01)  # until the write has set the line raw for a trial speed
     process.send_signal(signal.SIGINT)
     result = finish(process)
     slave = os.open(name, os.O_RDWR | os.O_NOCTTY)
@@ -175,24 +178,27 @@ def second_write_on_a_port_is_refused(args, tmp):
     expect(first_result.returncode == 3, report(first_result))
 
 
-def failure_details_name_the_step(args, tmp):
-    # Each detail says what the radio really holds after the fault.
-    boot_differs = ["--boot-version", "B0.99.00"]
-    main_verified_boot_incomplete = ("The main program was written and verified, but the boot program is incomplete: "
-                                     "write again with --boot before the radio is switched off.")
-    rows = [
-        ("wrong-model", [], [], "Failed at: model check. " + UNTOUCHED),
-        ("speed-nak", [], [], "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
-        ("erase-nak=3", [], [], "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
-        ("block-nak=6", [], [], "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
-        ("block-silent=3", [], [], "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
-        ("finish-nak", [], [], "Failed at: finish (the radio answered NAK). The firmware was written and its checksum "
-                               "verified, but the radio did not acknowledge finishing it: write it again."),
-        ("erase-nak=1", boot_differs, ["--boot"],
-         "Failed at: erase sector 01 (the radio answered NAK). " + main_verified_boot_incomplete),
-        ("end-nak", [], [], "Failed at: end command (the radio answered NAK). The firmware was written and verified; "
-                            "only the end of the loader session was not acknowledged."),
-    ]
+# Each detail says what the radio really holds after the fault.
+BOOT_DIFFERS = ["--boot-version", "B0.99.00"]
+MAIN_VERIFIED_BOOT_INCOMPLETE = ("The main program was written and verified, but the boot program is incomplete: "
+                                 "write again with --boot before the radio is switched off.")
+FAILURE_DETAIL_ROWS = [
+    # radio fault, more radio options, write options, detail line
+    ("wrong-model", [], [], "Failed at: model check. " + UNTOUCHED),
+    ("speed-nak", [], [], "Failed at: speed change (the radio answered NAK). " + UNTOUCHED),
+    ("erase-nak=3", [], [], "Failed at: erase sector 03 (the radio answered NAK). " + INCOMPLETE),
+    ("block-nak=6", [], [], "Failed at: block 6 of 7936 (the radio answered NAK). " + INCOMPLETE),
+    ("block-silent=3", [], [], "Failed at: block 3 of 7936 (no answer). " + INCOMPLETE),
+    ("finish-nak", [], [], "Failed at: finish (the radio answered NAK). The firmware was written and its checksum "
+                           "verified, but the radio did not acknowledge finishing it: write it again."),
+    ("erase-nak=1", BOOT_DIFFERS, ["--boot"],
+     "Failed at: erase sector 01 (the radio answered NAK). " + MAIN_VERIFIED_BOOT_INCOMPLETE),
+    ("end-nak", [], [], "Failed at: end command (the radio answered NAK). The firmware was written and verified; "
+                        "only the end of the loader session was not acknowledged."),
+]
+
+
+def failure_details_name_the_step(args, tmp, rows):
     for fault, radio_options, write_options, detail in rows:
         with Radio(args, tmp, "--fault", fault, *radio_options, name=fault) as radio:
             result = write(args, "--port", radio.path, "--yes", *write_options)
@@ -260,13 +266,12 @@ def ports_opens_nothing(args, tmp):
         listing = subprocess.run([args.qr5820, "ports"], capture_output=True, text=True, timeout=60, env=env)
         as_json = subprocess.run([args.qr5820, "ports", "--json"], capture_output=True, text=True, timeout=60,
                                  env=env)
-        time.sleep(0.3)
-        opened = radio.events("port-opened")
+        openings = radio.openings()
         holder = os.open(radio.path, os.O_RDWR | os.O_NOCTTY)
         busy = subprocess.run([args.qr5820, "ports"], capture_output=True, text=True, timeout=60, env=env)
         os.close(holder)
     expect(listing.returncode == 0 and as_json.returncode == 0, report(listing) + report(as_json))
-    expect(not opened, "listing the ports opened one:\n" + radio.transcript())
+    expect(openings == 0, "listing the ports opened one:\n" + radio.transcript())
     line = re.search(r"^\s*(\d+)\s+" + re.escape(radio.path) + r"$", listing.stdout, re.M)
     expect(line, report(listing))
     expect(re.search(r"^\s*%d\s+/dev/qr5820-absent\s+\(no such device\)$" % (int(line.group(1)) + 1), listing.stdout,
@@ -321,5 +326,8 @@ CASES = {f.__name__: f for f in (
     four_radios_at_once, several_radios_exit_status)}
 
 
+TABLES = {"failure_details_name_the_step": FAILURE_DETAIL_ROWS}
+
+
 if __name__ == "__main__":
-    run_case(CASES, "qr5820-service-")
+    run_case(CASES, "qr5820-service-", TABLES)

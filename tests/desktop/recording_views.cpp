@@ -31,12 +31,6 @@ BoxAnswer BoxScript::Next() {
     return answer;
 }
 
-RecordingMainView::RecordingMainView() {
-    for (MainControl hidden : {MainControl::SpecialSettings, MainControl::BootVersion, MainControl::BootChecksum,
-                               MainControl::BootVersionLabel, MainControl::BootChecksumLabel})
-        visible[hidden] = false;
-}
-
 std::vector<std::string> RecordingMainView::Logged(const std::string& prefix) const {
     std::vector<std::string> lines;
     for (const std::string& line : log)
@@ -47,6 +41,11 @@ std::vector<std::string> RecordingMainView::Logged(const std::string& prefix) co
 bool RecordingMainView::Enabled(MainControl control) const {
     const auto found = enabled.find(control);
     return found == enabled.end() || found->second;
+}
+
+bool RecordingMainView::Visible(MainControl control) const {
+    const auto found = visible.find(control);
+    return found == visible.end() || found->second;
 }
 
 void RecordingMainView::SetTitle(const std::string& shown) {
@@ -67,6 +66,11 @@ void RecordingMainView::SetEnabled(MainControl control, bool on) {
 void RecordingMainView::SetVisible(MainControl control, bool on) {
     visible[control] = on;
     log.push_back(std::string("visible ") + Name(control) + (on ? " 1" : " 0"));
+}
+
+void RecordingMainView::SetDefaultButton(MainControl button) {
+    defaultButton = button;
+    log.push_back(std::string("default ") + Name(button));
 }
 
 void RecordingMainView::FillList(MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) {
@@ -110,8 +114,8 @@ void RecordingMainView::WaitForWorker(WorkerMailbox& mailbox, const std::functio
     while (!finished()) mailbox.WaitAndProcess();
 }
 
-void RecordingMainView::DiscardInput(int first, int last) {
-    log.push_back("discard " + std::to_string(first) + ".." + std::to_string(last));
+void RecordingMainView::DiscardInput(desktop::InputKind kind) {
+    log.push_back(kind == desktop::InputKind::Keyboard ? "discard keyboard" : "discard mouse");
 }
 
 bool RecordingMainView::RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) {

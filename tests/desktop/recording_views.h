@@ -37,6 +37,8 @@ struct BoxScript {
 // answers (nothing: the person cancels it).
 class RecordingSettingsView : public desktop::SpecialSettingsView {
 public:
+    void SetTitle(const std::string& shown) override { title = shown; }
+    void SetDefaultButton(desktop::SettingsControl button) override { defaultButton = button; }
     void SetEnabled(desktop::SettingsControl control, bool enabled) override { this->enabled[control] = enabled; }
     void SetChecked(desktop::SettingsControl control, bool checked) override { this->checked[control] = checked; }
     void SetText(desktop::SettingsControl control, const std::string& text) override { texts[control] = text; }
@@ -48,6 +50,8 @@ public:
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                              BoxButtons buttons) override;
 
+    std::string title;
+    std::optional<desktop::SettingsControl> defaultButton;
     std::map<desktop::SettingsControl, bool> enabled;
     std::map<desktop::SettingsControl, bool> checked;
     std::map<desktop::SettingsControl, std::string> texts;
@@ -59,12 +63,11 @@ public:
 
 class RecordingMainView : public desktop::MainView {
 public:
-    RecordingMainView();
-
     void SetTitle(const std::string& title) override;
     void SetText(desktop::MainControl control, const std::string& text) override;
     void SetEnabled(desktop::MainControl control, bool enabled) override;
     void SetVisible(desktop::MainControl control, bool visible) override;
+    void SetDefaultButton(desktop::MainControl button) override;
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
@@ -76,7 +79,7 @@ public:
     void SetProgressRange(int maximum) override;
     void SetProgressPosition(int position) override;
     void WaitForWorker(WorkerMailbox& mailbox, const std::function<bool()>& finished) override;
-    void DiscardInput(int first, int last) override;
+    void DiscardInput(desktop::InputKind kind) override;
     bool RunSpecialSettings(desktop::SpecialSettingsBehaviour& settings) override;
     void ShowAbout(const std::string& title, const std::string& productLine) override;
     void EndDialog() override;
@@ -89,7 +92,8 @@ public:
     std::string title;
     std::map<desktop::MainControl, std::string> texts;
     std::map<desktop::MainControl, bool> enabled;  // a control not mentioned is enabled
-    std::map<desktop::MainControl, bool> visible;  // as a face starts: Special Settings and boot hidden
+    std::map<desktop::MainControl, bool> visible;  // a control not mentioned is visible
+    std::optional<desktop::MainControl> defaultButton;
     std::map<desktop::MainControl, ShownList> lists;
     std::vector<ShownBox> boxes;
     BoxScript script;
@@ -102,6 +106,7 @@ public:
     std::function<bool(desktop::SpecialSettingsBehaviour&, RecordingSettingsView&)> settingsRun;
 
     bool Enabled(desktop::MainControl control) const;
+    bool Visible(desktop::MainControl control) const;
 };
 
 const char* Name(desktop::MainControl control);

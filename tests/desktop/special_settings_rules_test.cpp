@@ -40,6 +40,8 @@ TEST_P(Opening, ShowsTheSettingsAndAnEmptyPath) {
     RecordingSettingsView view;
     settings.OnInitDialog(view);
 
+    EXPECT_EQ(view.title, "Special Settings");
+    EXPECT_EQ(view.defaultButton, SettingsControl::Set);
     EXPECT_EQ(view.checked[SettingsControl::UseUserFile], c.fileControls);
     EXPECT_EQ(view.enabled[SettingsControl::Path], c.fileControls);
     EXPECT_EQ(view.enabled[SettingsControl::Refer], c.fileControls);

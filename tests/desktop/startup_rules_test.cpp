@@ -89,10 +89,11 @@ TEST_P(Startup, DecidesTheBoxesTitleDisplaysAndControls) {
     EXPECT_EQ(view.title, kTitleStart + (valid ? VersionText(expected.mainVersion) : "Invalid Firm"));
     EXPECT_EQ(view.texts.count(MainControl::Checksum) ? view.texts[MainControl::Checksum] : "",
               valid ? ChecksumText(expected.mainChecksum) : "");
-    EXPECT_EQ(view.visible[MainControl::SpecialSettings], c.designer);
+    EXPECT_EQ(view.defaultButton, MainControl::Exit);
+    EXPECT_EQ(view.Visible(MainControl::SpecialSettings), c.designer);
     for (MainControl boot : {MainControl::BootVersion, MainControl::BootChecksum, MainControl::BootVersionLabel,
                              MainControl::BootChecksumLabel})
-        EXPECT_EQ(view.visible[boot], c.boot) << Name(boot);
+        EXPECT_EQ(view.Visible(boot), c.boot) << Name(boot);
     if (c.boot) {
         EXPECT_EQ(view.texts[MainControl::BootVersion], VersionText(expected.bootVersion));
         EXPECT_EQ(view.texts[MainControl::BootChecksum], ChecksumText(expected.bootChecksum));
@@ -129,7 +130,13 @@ TEST_F(MainViewFixture, StartupTellsTheFaceInItsFixedOrder) {
     Start({"set"});
 
     const std::string title = view.title;
-    // Write and Exit go off before the first box; the boxes come before the image and its title.
+    // The window's starting state comes first: the plain title, the default button, the optional
+    // displays hidden; then Write and Exit go off before the first box.
+    EXPECT_EQ(view.log.at(0), "title Updater for QR-5820");
+    EXPECT_LT(At("default Exit"), At("enable Write 0"));
+    EXPECT_LT(At("visible SpecialSettings 0"), At("enable Write 0"));
+    EXPECT_LT(At("visible BootChecksumLabel 0"), At("enable Write 0"));
+    // The boxes come before the image and its title.
     EXPECT_LT(At("enable Exit 0"), At("box " + kDesigner));
     EXPECT_LT(At("enable Write 0"), At("enable Exit 0"));
     EXPECT_LT(At("box " + kDesigner), At("text Checksum " + view.texts[MainControl::Checksum]));
@@ -138,9 +145,9 @@ TEST_F(MainViewFixture, StartupTellsTheFaceInItsFixedOrder) {
     EXPECT_LT(At("title " + title), banner);
     EXPECT_LT(banner, At("cursor wait"));
     EXPECT_LT(At("cursor wait"), At("list PortList"));
-    EXPECT_LT(At("list PortList"), At("discard 256..264"));
-    EXPECT_LT(At("discard 256..264"), At("discard 512..521"));
-    EXPECT_LT(At("discard 512..521"), At("cursor arrow"));
+    EXPECT_LT(At("list PortList"), At("discard keyboard"));
+    EXPECT_LT(At("discard keyboard"), At("discard mouse"));
+    EXPECT_LT(At("discard mouse"), At("cursor arrow"));
     EXPECT_LT(At("cursor arrow"), At("banner hidden"));
     // Then the rules that make the window usable, and the focus last.
     EXPECT_LT(At("banner hidden"), At("visible SpecialSettings 1"));

@@ -34,7 +34,7 @@ public:
         line_.Record({LineEvent::Kind::Read, std::vector<uint8_t>(buffer, buffer + got), length, 0});
         return got;
     }
-    int ProviderSubType() const override { return open_ ? 1 : -1; }
+    int ProviderSubType() const override { return open_ ? kProviderRs232 : -1; }
     bool Close() override {
         if (!open_) return true;
         open_ = false;

@@ -3,6 +3,7 @@
 // closed, and never "Writing completed." unless the radio really took the firmware.
 
 #include "cli/common/exit_status.h"
+#include "support/no_pause_clock.h"
 #include "support/recording_front_end.h"
 #include "support/test_firmware.h"
 #include "support/temp_files.h"
@@ -91,7 +92,8 @@ TEST_P(WriteFaults, EndWithTheirMessageAndThePortClosed) {
     const auto firmware = test::TestFirmware::Short(kMainBlocks, kBootBlocks);
     UpdaterState state = firmware.State();
     state.bootCheck = 1;  // the radio's boot version decides the procedure
-    LoaderLink link;
+    test::NoPauseClock clock;  // the pauses after each erase are no case's point
+    LoaderLink link(SystemSerialDevices(), clock);
     link.SetPortPath(radio.devicePath());
     test::RecordingFrontEnd ui;
     ui.answers.assign(c.answers.begin(), c.answers.end());

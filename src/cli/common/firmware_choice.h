@@ -4,6 +4,7 @@
 
 #include "image/firmware_image.h"
 #include "update/front_end.h"
+#include "update/speed_defaults.h"
 #include "update/updater_state.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@ namespace qr5820 {
 
 struct FirmwareChoice {
     std::string file;  // empty: the embedded firmware
-    int normalCode = 4;
-    int highCode = 5;
+    int normalCode = kDefaultNormalSpeedCode;
+    int highCode = kDefaultHighSpeedCode;
 };
 
 // Shows the specified box through `ui` when the firmware cannot be written and returns the detail line

@@ -2,6 +2,7 @@
 // `qr5820 write`: the Write operation against the radio on one port, or on several at once.
 
 #include "image/firmware_image.h"
+#include "update/speed_defaults.h"
 
 #include <cstdint>
 #include <span>
@@ -21,8 +22,8 @@ struct WriteCommandOptions {
     std::string speed = "high";      // "high" or "normal"
     bool boot = false;               // boot version check: rewrite the boot program when it differs
     std::string file;                // an S-record file in place of the embedded firmware
-    int normalCode = 4;
-    int highCode = 5;
+    int normalCode = kDefaultNormalSpeedCode;
+    int highCode = kDefaultHighSpeedCode;
     bool yes = false;                // answer OK to every question
     bool json = false;               // JSON Lines on stdout
     std::string trace;               // protocol trace file

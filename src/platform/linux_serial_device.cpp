@@ -14,8 +14,6 @@
 namespace qr5820 {
 namespace {
 
-constexpr int kProviderRs232 = 1;
-
 speed_t SpeedConstant(uint32_t baud) {
     switch (baud) {
         case 1200: return B1200;
