@@ -12,7 +12,7 @@ public:
 
     bool Configure(const LineSettings& settings) override {
         if (!open_) return false;
-        line_.Record({LineEvent::Kind::Configure, {}, 0, settings.baud});
+        line_.Record({LineEvent::Kind::Configure, {}, 0, settings.baud, {}});
         return true;
     }
     bool SetModemLines() override { return open_; }
@@ -20,25 +20,25 @@ public:
     bool SetQueueSizes(uint16_t, uint16_t) override { return open_; }
     bool PurgeInput() override {
         if (!open_) return false;
-        line_.Record({LineEvent::Kind::Purge, {}, 0, 0});
+        line_.Record({LineEvent::Kind::Purge, {}, 0, 0, {}});
         return true;
     }
     bool WriteAll(const uint8_t* data, size_t length) override {
         if (!open_) return false;
-        line_.Record({LineEvent::Kind::Write, std::vector<uint8_t>(data, data + length), 0, 0});
+        line_.Record({LineEvent::Kind::Write, std::vector<uint8_t>(data, data + length), 0, 0, {}});
         return true;
     }
     size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) override {
         if (!open_) return 0;
         const size_t got = line_.Answer(buffer, length, timeout);
-        line_.Record({LineEvent::Kind::Read, std::vector<uint8_t>(buffer, buffer + got), length, 0});
+        line_.Record({LineEvent::Kind::Read, std::vector<uint8_t>(buffer, buffer + got), length, 0, timeout});
         return got;
     }
     int ProviderSubType() const override { return open_ ? kProviderRs232 : -1; }
     bool Close() override {
         if (!open_) return true;
         open_ = false;
-        line_.Record({LineEvent::Kind::Close, {}, 0, 0});
+        line_.Record({LineEvent::Kind::Close, {}, 0, 0, {}});
         line_.NoteClosed();
         return true;
     }
@@ -54,7 +54,7 @@ std::unique_ptr<SerialDevice> FakeSerialLine::Open(const std::string&) {
     // Like a real port: one holder at a time.
     if (IsOpen()) return nullptr;
     ++opens_;
-    Record({LineEvent::Kind::Open, {}, 0, 0});
+    Record({LineEvent::Kind::Open, {}, 0, 0, {}});
     return std::make_unique<FakeSerialDevice>(*this);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/serial_device.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,9 +21,10 @@ namespace qr5820::test {
 struct LineEvent {
     enum class Kind { Open, Configure, Purge, Write, Read, Close };
     Kind kind;
-    std::vector<uint8_t> bytes;  // written, or arrived for a read
-    size_t requested = 0;        // bytes a read asked for
-    uint32_t baud = 0;           // of a Configure
+    std::vector<uint8_t> bytes;            // written, or arrived for a read
+    size_t requested = 0;                  // bytes a read asked for
+    uint32_t baud = 0;                     // of a Configure
+    std::chrono::milliseconds timeout{0};  // how long a read waits for all its bytes
 };
 
 class FakeSerialLine final : public SerialDeviceOpener {

@@ -29,6 +29,7 @@ LineReview ReviewLine(const std::vector<LineEvent>& events) {
     const std::vector<uint8_t>* identity = nullptr;
     bool seedNext = false;
     size_t lastCommand = events.size();
+    uint32_t baud = 0;
 
     auto acknowledged = [&](size_t i) {
         const auto* answer = AnswerAfter(events, i);
@@ -37,6 +38,7 @@ LineReview ReviewLine(const std::vector<LineEvent>& events) {
 
     for (size_t i = 0; i < events.size(); ++i) {
         const LineEvent& event = events[i];
+        if (event.kind == LineEvent::Kind::Configure) baud = event.baud;
         if (event.kind == LineEvent::Kind::Read && event.requested == kIdentitySize &&
             event.bytes.size() == kIdentitySize && key == 0) {
             identity = &event.bytes;
@@ -45,6 +47,7 @@ LineReview ReviewLine(const std::vector<LineEvent>& events) {
         }
         if (event.kind != LineEvent::Kind::Write) continue;
         if (IsEntryCommand(event.bytes)) {
+            review.entryBauds.push_back(baud);
             key = 0;  // a new session starts unscrambled
             continue;
         }

@@ -11,6 +11,7 @@
 namespace qr5820::test {
 
 struct LineReview {
+    std::vector<uint32_t> entryBauds;               // the line's speed at each entry command, in order
     std::vector<std::vector<uint8_t>> blockFrames;  // every block frame sent, unscrambled, in order
     int unacknowledgedFrames = 0;                   // frames answered by anything but one ACK
     bool checksumAcknowledged = false;

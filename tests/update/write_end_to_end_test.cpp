@@ -1,6 +1,7 @@
 // Whole Write operations against the virtual radio: what reaches its flash, the progress the
 // front end is shown, and the order and timing of the commands on the wire.
 
+#include "support/no_pause_clock.h"
 #include "support/recording_front_end.h"
 #include "support/test_firmware.h"
 #include "support/temp_files.h"
@@ -42,13 +43,17 @@ std::vector<std::string> Events(const std::vector<std::string>& transcript, cons
 
 class FullWrite : public ::testing::Test {
 protected:
-    void Run(std::vector<std::string> radioOptions) {
+    // On the system's clock the radio gets every pause a real one needs (the erase spacing is checked so);
+    // a case whose point is not time runs on the no-pause clock and still sends every block.
+    void Run(std::vector<std::string> radioOptions, Clock& clock = SystemClock()) {
         dump = test::TempPath("flash.bin");
         transcriptPath = test::TempPath("radio.log");
         radioOptions.insert(radioOptions.end(), {"--entry-baud", "9600", "--dump", dump, "--transcript", transcriptPath});
         VirtualRadioProcess radio(radioOptions);
         ASSERT_TRUE(radio.ok()) << "the virtual radio did not start";
+        LoaderLink link(SystemSerialDevices(), clock);
         link.SetPortPath(radio.devicePath());
+        Updater updater{state, link, ui};
         report = OnWrite(updater);
         EXPECT_FALSE(link.IsOpen());
         EXPECT_EQ(radio.Stop(), 0);
@@ -58,9 +63,7 @@ protected:
 
     test::TestFirmware firmware = test::TestFirmware::Full();
     UpdaterState state = firmware.State();
-    LoaderLink link;
     test::RecordingFrontEnd ui;
-    Updater updater{state, link, ui};
     WriteReport report{};
     std::string dump, transcriptPath;
     std::vector<unsigned char> flash;
@@ -98,7 +101,9 @@ TEST_F(FullWrite, WriteMainPutsTheMainRangeIntoFlashWithEveryProgressStep) {
 
 TEST_F(FullWrite, WriteMainAndBootAlsoReplacesTheBootProgram) {
     state.bootCheck = 1;
-    Run({"--boot-version", "B0.90.00"});
+    // Its point is what reaches the flash and the bar; the main procedure runs with its pauses in the case above.
+    test::NoPauseClock noPauses;
+    Run({"--boot-version", "B0.90.00"}, noPauses);
     ASSERT_EQ(report.outcome, WriteOutcome::Completed);
     EXPECT_TRUE(firmware.MatchesFlash(flash, test::Range::Main));
     EXPECT_TRUE(firmware.MatchesFlash(flash, test::Range::Boot));

@@ -1,10 +1,13 @@
 // Every fault the virtual radio can inject, on the write procedures where it applies: the one
 // closing message (none after a cancel), the exit status the command line gives, the port
-// closed, and never "Writing completed." unless the radio really took the firmware.
+// closed, and never "Writing completed." unless the radio really took the firmware. The faults of
+// the loader entry run on the scripted line, where the search's timeouts pass at once.
 
 #include "cli/common/exit_status.h"
+#include "protocol/protocol_constants.h"
 #include "support/no_pause_clock.h"
 #include "support/recording_front_end.h"
+#include "support/simulated_write.h"
 #include "support/test_firmware.h"
 #include "support/temp_files.h"
 #include "support/virtual_radio_process.h"
@@ -46,8 +49,6 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase kFaultCases[] = {
     // name                  radio options                                   procedure               answers               last box                 exit  wire check
-    {"NoSyn",               {"--fault", "no-syn"},                          Procedure::Main,        {},                   kConnection,             1, nullptr, 0},
-    {"NoEntryAck",          {"--fault", "no-entry-ack"},                    Procedure::Main,        {},                   kConnection,             1, nullptr, 0},
     {"IdentityNoAck",       {"--fault", "identity-no-ack"},                 Procedure::Main,        {},                   kConnection,             1, nullptr, 0},
     {"WrongModel",          {"--fault", "wrong-model"},                     Procedure::Main,        {},                   kTextWrongModel,         1, nullptr, 0},
     {"FirmwareInfoSilent",  {"--fault", "fwinfo-silent"},                   Procedure::Main,        {},                   kConnection,             1, nullptr, 0},
@@ -78,6 +79,29 @@ const FaultCase kFaultCases[] = {
     {"CancelAfterTypeOk",   {"--fw-info", "D1.00.00"},                      Procedure::Main,        {BoxAnswer::Ok, BoxAnswer::Cancel}, nullptr,   3, "end", 1},
 };
 
+// What a Write leaves for the person: the exit status, "Writing completed." only on success, the last box
+// (lastBox null: the cancel notice), an error box for a failure, the bar emptied and the controls back.
+void ExpectTheEnding(const WriteReport& report, const test::RecordingFrontEnd& ui, const char* lastBox,
+                     int exitStatus) {
+    EXPECT_EQ(ExitStatusFor(report), exitStatus);
+    ASSERT_FALSE(ui.boxes.empty());
+    int completed = 0;
+    for (const auto& box : ui.boxes) completed += box.text == kTextWritingCompleted;
+    EXPECT_EQ(completed, exitStatus == 0 ? 1 : 0);
+    if (lastBox) {
+        EXPECT_EQ(ui.boxes.back().text, lastBox);
+    } else {
+        EXPECT_EQ(ui.boxes.back().text, "Operation has been canceled");
+        EXPECT_EQ(report.outcome, WriteOutcome::Canceled);
+    }
+    if (exitStatus == 1) {
+        EXPECT_EQ(ui.boxes.back().title, "Error");
+        EXPECT_EQ(ui.boxes.back().icon, BoxIcon::Error);
+    }
+    EXPECT_EQ(ui.positions.empty() ? 0 : ui.positions.back(), -1);  // the bar is emptied
+    EXPECT_EQ(ui.controlEvents, (std::vector<std::string>{"lock", "unlock"}));
+}
+
 class WriteFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(WriteFaults, EndWithTheirMessageAndThePortClosed) {
@@ -103,23 +127,7 @@ TEST_P(WriteFaults, EndWithTheirMessageAndThePortClosed) {
     radio.Stop();
 
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_EQ(ExitStatusFor(report), c.exitStatus);
-    ASSERT_FALSE(ui.boxes.empty());
-    int completed = 0;
-    for (const auto& box : ui.boxes) completed += box.text == kTextWritingCompleted;
-    EXPECT_EQ(completed, c.exitStatus == 0 ? 1 : 0);
-    if (c.lastBox) {
-        EXPECT_EQ(ui.boxes.back().text, c.lastBox);
-    } else {
-        EXPECT_EQ(ui.boxes.back().text, "Operation has been canceled");
-        EXPECT_EQ(report.outcome, WriteOutcome::Canceled);
-    }
-    if (c.exitStatus == 1) {
-        EXPECT_EQ(ui.boxes.back().title, "Error");
-        EXPECT_EQ(ui.boxes.back().icon, BoxIcon::Error);
-    }
-    EXPECT_EQ(ui.positions.empty() ? 0 : ui.positions.back(), -1);  // the bar is emptied
-    EXPECT_EQ(ui.controlEvents, (std::vector<std::string>{"lock", "unlock"}));
+    ExpectTheEnding(report, ui, c.lastBox, c.exitStatus);
 
     if (c.wireCheck) {
         int seen = 0;
@@ -130,6 +138,36 @@ TEST_P(WriteFaults, EndWithTheirMessageAndThePortClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The loader never completes the entry: a radio silent at every trial speed, or one whose SYN at the
+// first speed gets no ACK after it. The whole search runs, each speed once in its order, and ends in the
+// connection message with the port closed.
+struct EntryFaultCase {
+    const char* name;
+    std::vector<uint8_t> answers;  // FakeSerialLine script; silence once it runs out
+};
+
+void PrintTo(const EntryFaultCase& c, std::ostream* os) { *os << c.name; }
+
+const EntryFaultCase kEntryFaultCases[] = {
+    {"NoSyn", {}},
+    {"NoEntryAck", {1, kSyn}},
+};
+
+class EntryFaults : public ::testing::TestWithParam<EntryFaultCase> {};
+
+TEST_P(EntryFaults, EndWithTheirMessageAndThePortClosed) {
+    const test::SimulatedWrite write(test::TestFirmware::Short(kMainBlocks, kBootBlocks), GetParam().answers, 1);
+
+    EXPECT_FALSE(write.link.IsOpen());
+    EXPECT_FALSE(write.line.IsOpen());
+    EXPECT_EQ(write.line.Opens(), 1);
+    ExpectTheEnding(write.report, write.ui, kConnection, 1);
+    EXPECT_EQ(write.review.entryBauds, std::vector<uint32_t>(kTrialBauds.begin(), kTrialBauds.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EntryFaults, ::testing::ValuesIn(kEntryFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Which procedure runs: the progress range is the first thing each sets, before its first erase.
