@@ -25,7 +25,7 @@ void BM_ReadSRecordFile(benchmark::State& state) {
     FirmwareImage image;
     for (auto _ : state) {
         ImageLoader loader(image);
-        if (loader.Load(kSampleFile, true) != 0) {
+        if (loader.LoadFile(kSampleFile) != 0) {
             state.SkipWithError("the sample firmware file does not load");
             break;
         }

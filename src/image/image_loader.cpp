@@ -32,29 +32,38 @@ ImageLoader::ImageLoader(FirmwareImage& image, std::span<const uint8_t> embedded
     image_.Fill(0xFF);
 }
 
-int ImageLoader::Load(const std::string& path, bool useFile) {
-    error_ = {};
-    if (ReadSource(path, useFile) != 0) return 1;
-    return ParseRecords();
+int ImageLoader::LoadFile(const std::string& path) {
+    Restart();
+    return OpenFile(path) == 0 ? ParseRecords() : 1;
 }
 
-int ImageLoader::ReadSource(const std::string& path, bool useFile) {
+int ImageLoader::LoadEmbedded() {
+    Restart();
+    return OpenEmbedded() == 0 ? ParseRecords() : 1;
+}
+
+void ImageLoader::Restart() {
+    error_ = {};
     cursor_ = 0;
     line_ = 1;
     text_ = {};
     file_.reset();
-    if (useFile) {
-        std::error_code sizeUnknown;
-        const uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
-        if (!sizeUnknown && size > kMaxSourceBytes) return Fail(ImageFault::kFileTooLarge);
-        file_.reset(std::fopen(path.c_str(), "rb"));
-        if (!file_) return Fail(ImageFault::kCannotReadFile, errno);
-        std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // the window is the buffer
-        window_.resize(kWindowBytes);
-        fileBytesRead_ = 0;
-        atEnd_ = false;
-        return EnsureAhead(kRecordLookahead) ? 0 : 1;
-    }
+}
+
+int ImageLoader::OpenFile(const std::string& path) {
+    std::error_code sizeUnknown;
+    const uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown && size > kMaxSourceBytes) return Fail(ImageFault::kFileTooLarge);
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) return Fail(ImageFault::kCannotReadFile, errno);
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // the window is the buffer
+    window_.resize(kWindowBytes);
+    fileBytesRead_ = 0;
+    atEnd_ = false;
+    return EnsureAhead(kRecordLookahead) ? 0 : 1;
+}
+
+int ImageLoader::OpenEmbedded() {
     if (embeddedFirmware_.empty()) return Fail(ImageFault::kNoEmbeddedFirmware);
     window_.assign(embeddedFirmware_.begin(), embeddedFirmware_.end());
     Descramble(window_);

@@ -25,11 +25,12 @@ public:
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
-    // Reads the file at path (useFile) or the embedded firmware (path ignored) and stores its data
-    // records. 0 when the text was read up to its S7 record, 1 otherwise (see LastError).
-    int Load(const std::string& path, bool useFile);
+    // Both read the S-record text and store its data records: the user's file at path, or the
+    // embedded firmware. 0 when the text was read up to its S7 record, 1 otherwise (see LastError).
+    int LoadFile(const std::string& path);
+    int LoadEmbedded();
 
-    // Why the last Load returned 1.
+    // Why the last load returned 1.
     const ImageError& LastError() const { return error_; }
 
     // The 16-bit running-key XOR of the embedded text; its own inverse, so it also scrambles.
@@ -44,7 +45,11 @@ private:
     // A byte count of 255 means 256 decoded bytes with the count itself.
     static constexpr size_t kMaxRecordBytes = 256;
 
-    int ReadSource(const std::string& path, bool useFile);
+    // Forgets the last source and its error.
+    void Restart();
+    // Puts the source's first text in the window; 0, or 1 with LastError set.
+    int OpenFile(const std::string& path);
+    int OpenEmbedded();
     int ParseRecords();
     ImageFault ReadDataRecord(size_t& decodedCount);
     ImageFault ReadDataRecordByPairs(size_t& decodedCount);

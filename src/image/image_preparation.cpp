@@ -17,7 +17,8 @@ bool Failed(PreparedImage& out, const ImageError& error) {
 bool InspectImage(FirmwareImage& image, const ImageSource& source, PreparedImage& out) {
     out = PreparedImage{};
     ImageLoader loader(image, source.embeddedFirmware);
-    if (loader.Load(source.path, source.useFile) != 0) return Failed(out, loader.LastError());
+    const int loaded = source.useFile ? loader.LoadFile(source.path) : loader.LoadEmbedded();
+    if (loaded != 0) return Failed(out, loader.LastError());
     if (ReadMainVersion(image, out.mainVersion) != 0) return Failed(out, {ImageFault::kMainSignatureMismatch});
     if (ReadBootVersion(image, out.bootVersion) != 0) return Failed(out, {ImageFault::kBootSignatureMismatch});
     out.mainChecksum = RangeChecksum(image, kMainRangeFirst, kMainRangeLast);

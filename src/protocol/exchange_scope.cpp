@@ -67,30 +67,31 @@ void ExchangeScope::AddField(const std::string& field) {
     report_.fields += report_.fields.empty() ? field : ", " + field;
 }
 
-void ExchangeScope::Note(Reply reply, bool wanted) {
-    last_ = reply;
-    if (!wanted && !badSeen_) {
-        badSeen_ = true;
-        firstBad_ = reply;
-    }
+void ExchangeScope::Note(Reply reply) { last_ = reply; }
+
+void ExchangeScope::NoteUnwanted(Reply reply) {
+    Note(reply);
+    if (badSeen_) return;
+    badSeen_ = true;
+    firstBad_ = reply;
 }
 
-void ExchangeScope::TellSent(std::span<const uint8_t> bytes, bool keyed, std::string_view meaning) {
+void ExchangeScope::TellSent(std::span<const uint8_t> bytes, std::optional<uint8_t> key, std::string_view meaning) {
     ExchangeObserver* observer = link_.Observer();
     if (!observer) return;
     WireTransfer transfer;
     transfer.direction = WireDirection::ToRadio;
     transfer.baud = BaudText(link_);
-    if (keyed) transfer.key = link_.LinkKey();
+    transfer.key = key;
     transfer.bytes = bytes;
     transfer.meaning = std::string(meaning);
     observer->OnTransfer(transfer);
 }
 
 bool ExchangeScope::Send(std::span<const uint8_t> bytes, std::string_view meaning) {
-    TellSent(bytes, true, meaning);
+    TellSent(bytes, link_.LinkKey(), meaning);
     if (link_.WriteBlock(bytes.data(), static_cast<uint16_t>(bytes.size()))) return true;
-    Note(Reply::NotSent, false);
+    NoteUnwanted(Reply::NotSent);
     return false;
 }
 
@@ -100,9 +101,9 @@ bool ExchangeScope::SendByte(uint8_t byte, std::string_view meaning) {
 
 bool ExchangeScope::SendSeed() {
     const uint8_t seed = link_.LinkSeed();
-    TellSent(std::span<const uint8_t>(&seed, 1), false, "seed " + HexByte(seed));
+    TellSent(std::span<const uint8_t>(&seed, 1), std::nullopt, "seed " + HexByte(seed));
     if (link_.WriteLinkSeed()) return true;
-    Note(Reply::NotSent, false);
+    NoteUnwanted(Reply::NotSent);
     return false;
 }
 
@@ -122,7 +123,8 @@ bool ExchangeScope::ReceiveInto(std::span<uint8_t> buffer, std::string_view reco
     if (!whole) reply = arrived == 0 ? Reply::None : Reply::Cut;
     else if (wantedByte) reply = ReplyOfByte(buffer[0], *wantedByte);
     const bool wanted = whole && (!wantedByte || buffer[0] == *wantedByte);
-    Note(reply, wanted);
+    if (wanted) Note(reply);
+    else NoteUnwanted(reply);
 
     ExchangeObserver* observer = link_.Observer();
     if (!observer) return wanted;

@@ -43,8 +43,11 @@ public:
     LoaderLink& Link() const { return link_; }
 
 private:
-    void Note(Reply reply, bool wanted);
-    void TellSent(std::span<const uint8_t> bytes, bool keyed, std::string_view meaning);
+    // Every reply is remembered as the last; one that was not wanted is also kept if it was the first such.
+    void Note(Reply reply);
+    void NoteUnwanted(Reply reply);
+    // key: the link key applied on the wire; none when the bytes go out plain.
+    void TellSent(std::span<const uint8_t> bytes, std::optional<uint8_t> key, std::string_view meaning);
     bool ReceiveInto(std::span<uint8_t> buffer, std::string_view record, std::optional<uint8_t> wantedByte);
 
     LoaderLink& link_;

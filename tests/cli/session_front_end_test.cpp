@@ -49,7 +49,7 @@ TEST(TerminalQuestions, AnswersFollowThePolicyAndNeverAssumeOk) {
         std::FILE* in = Input(c.typed);
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        TextEvents events(out, err, false, {"/dev/radio"});
+        TextEvents events(out, err, ProgressStyle::Lines, {"/dev/radio"});
         SessionFrontEnd ui("/dev/radio", c.policy, events, {in, out}, [] { return false; });
         EXPECT_EQ(ui.ShowMessageBox("Do it?", "Trelmar Updater", BoxIcon::Warning, BoxButtons::OkCancel), c.answer)
             << c.name;
@@ -64,7 +64,7 @@ TEST(TerminalBoxes, ErrorsGoToStderrWithTitleAndText) {
     std::FILE* in = Input("");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    TextEvents events(out, err, false, {"/dev/radio"});
+    TextEvents events(out, err, ProgressStyle::Lines, {"/dev/radio"});
     SessionFrontEnd ui("/dev/radio", QuestionPolicy::AnswerCancel, events, {in, out}, [] { return false; });
     ui.ShowMessageBox("The COM port cannot be opened.", "Error", BoxIcon::Error, BoxButtons::Ok);
     ui.ShowMessageBox("The firmware file selected is not valid for this model.", "Error", BoxIcon::None, BoxButtons::Ok);
@@ -84,7 +84,7 @@ TEST(TerminalQuestions, AnInterruptWhileWaitingForTheAnswerAnswersCancel) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::atomic<bool> interrupted{false};
-    TextEvents events(out, err, false, {"/dev/radio"});
+    TextEvents events(out, err, ProgressStyle::Lines, {"/dev/radio"});
     SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, {in, out}, [&] { return interrupted.load(); });
     std::thread press([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -144,7 +144,7 @@ TEST(InterruptRule, APendingCancelKeepsTheFlashUntouchedAndAnEndedWriteIgnoresIn
 
 TEST(PlainProgress, OneLinePerTenthAndNothingAfterTheBarIsEmptied) {
     std::FILE* err = std::tmpfile();
-    ProgressDisplay progress(err, false);
+    ProgressDisplay progress(err, ProgressStyle::Lines);
     progress.SetRange(7936);
     for (int position = 0; position <= 7936; ++position) progress.SetPosition(position);
     progress.SetPosition(-1);
@@ -160,7 +160,7 @@ TEST(PlainProgress, OneLinePerTenthAndNothingAfterTheBarIsEmptied) {
 
 TEST(LiveProgress, RedrawsOneLineAndEndsIt) {
     std::FILE* err = std::tmpfile();
-    ProgressDisplay progress(err, true);
+    ProgressDisplay progress(err, ProgressStyle::Live);
     progress.SetRange(10);
     for (int position = 0; position <= 10; ++position) progress.SetPosition(position);
     progress.SetPosition(-1);
@@ -199,7 +199,7 @@ TEST(LiveProgress, EveryRedrawFitsTheTerminalAsItIsThen) {
         int columns;
     } widths[] = {{"wide", 120}, {"eighty", 80}, {"narrow", 40}, {"tiny", 12}, {"resized wide again", 100}};
     std::FILE* err = std::tmpfile();
-    ProgressDisplay progress(err, true, "/dev/ttyUSB0: ", TestColumns);
+    ProgressDisplay progress(err, ProgressStyle::Live, "/dev/ttyUSB0: ", TestColumns);
     progress.SetRange(7936);
     int position = 0;
     for (const auto& width : widths) {
@@ -222,7 +222,7 @@ TEST(LiveProgress, EveryRedrawFitsTheTerminalAsItIsThen) {
 TEST(LiveProgress, AMessageStartsOnALineOfItsOwn) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    TextEvents events(out, err, true, {"/dev/radio"});
+    TextEvents events(out, err, ProgressStyle::Live, {"/dev/radio"});
     events.ProgressRange("/dev/radio", 100);
     events.Progress("/dev/radio", 40);
     events.Notice("", "Interrupt again within 3 s to abandon the write.");
@@ -239,7 +239,7 @@ TEST(TerminalQuestions, TheQuestionReachesTheTerminalWhenTheEventsGoElsewhere) {
         std::FILE* in = Input("cancel\n");
         std::FILE* out = std::tmpfile();
         std::FILE* terminal = std::tmpfile();
-        TextEvents events(out, out, false, {"/dev/radio"});
+        TextEvents events(out, out, ProgressStyle::Lines, {"/dev/radio"});
         SessionFrontEnd ui("/dev/radio", QuestionPolicy::Ask, events, {in, terminal, showQuestion},
                            [] { return false; });
         EXPECT_EQ(ui.ShowMessageBox(" Please confirm the version change: ", "Version", BoxIcon::Question,

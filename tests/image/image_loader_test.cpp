@@ -125,7 +125,7 @@ TEST_P(LoadText, AcceptsOrRejectsWholeRecords) {
 
     FirmwareImage image;
     ImageLoader loader(image, scrambled);
-    const int result = loader.Load("", false);
+    const int result = loader.LoadEmbedded();
 
     EXPECT_EQ(result, c.fault == ImageFault::kNone ? 0 : 1);
     EXPECT_EQ(loader.LastError().fault, c.fault);
@@ -159,7 +159,7 @@ TEST_F(LoadFile, ReadsTheFileAtThePathAndIgnoresTheEmbeddedText) {
     ImageLoader::Descramble(scrambled);
 
     ImageLoader loader(image_, scrambled);
-    ASSERT_EQ(loader.Load(Write(Lines({kHeader, kGood, kEnd})), true), 0);
+    ASSERT_EQ(loader.LoadFile(Write(Lines({kHeader, kGood, kEnd}))), 0);
     ExpectImage(image_, {kGoodPlaced});
 }
 
@@ -178,10 +178,10 @@ TEST_F(LoadFile, LongTextsLoadAsFromMemory) {
         ImageLoader::Descramble(scrambled);
         FirmwareImage fromMemory;
         ImageLoader memoryLoader(fromMemory, scrambled);
-        const int memoryResult = memoryLoader.Load("", false);
+        const int memoryResult = memoryLoader.LoadEmbedded();
 
         ImageLoader fileLoader(image_);
-        EXPECT_EQ(fileLoader.Load(Write(text), true), memoryResult) << c.name;
+        EXPECT_EQ(fileLoader.LoadFile(Write(text)), memoryResult) << c.name;
         EXPECT_EQ(fileLoader.LastError().fault, memoryLoader.LastError().fault) << c.name;
         EXPECT_EQ(fileLoader.LastError().line, memoryLoader.LastError().line) << c.name;
         EXPECT_TRUE(std::equal(image_.Bytes(0, FirmwareImage::kSize).begin(), image_.Bytes(0, FirmwareImage::kSize).end(),
@@ -192,7 +192,7 @@ TEST_F(LoadFile, LongTextsLoadAsFromMemory) {
 
 TEST_F(LoadFile, EmptyFileHasNoEndRecord) {
     ImageLoader loader(image_);
-    EXPECT_EQ(loader.Load(Write(""), true), 1);
+    EXPECT_EQ(loader.LoadFile(Write("")), 1);
     EXPECT_EQ(loader.LastError().fault, ImageFault::kMissingEndRecord);
 }
 
@@ -206,7 +206,7 @@ TEST_F(LoadFile, UnreadablePathsFailWithTheSystemsReason) {
     };
     for (const auto& c : cases) {
         ImageLoader loader(image_);
-        EXPECT_EQ(loader.Load(c.path, true), 1) << c.path;
+        EXPECT_EQ(loader.LoadFile(c.path), 1) << c.path;
         EXPECT_EQ(loader.LastError().fault, ImageFault::kCannotReadFile) << c.path;
         EXPECT_EQ(loader.LastError().systemError, c.systemError) << c.path;
     }
@@ -218,7 +218,7 @@ TEST_F(LoadFile, AFileFarLargerThanFirmwareIsRefusedBeforeItFillsMemory) {
     { std::ofstream create(path); }
     std::filesystem::resize_file(path, 65u * 1024 * 1024);  // sparse: costs no disk
     ImageLoader loader(image_);
-    EXPECT_EQ(loader.Load(path, true), 1);
+    EXPECT_EQ(loader.LoadFile(path), 1);
     EXPECT_EQ(loader.LastError().fault, ImageFault::kFileTooLarge);
     std::filesystem::remove(path);
 }
@@ -226,7 +226,7 @@ TEST_F(LoadFile, AFileFarLargerThanFirmwareIsRefusedBeforeItFillsMemory) {
 TEST(LoadEmbedded, NoEmbeddedFirmwareFails) {
     FirmwareImage image;
     ImageLoader loader(image, {});
-    EXPECT_EQ(loader.Load("ignored.srec", false), 1);
+    EXPECT_EQ(loader.LoadEmbedded(), 1);
     EXPECT_EQ(loader.LastError().fault, ImageFault::kNoEmbeddedFirmware);
 }
 
@@ -239,7 +239,7 @@ TEST(LoadEmbedded, OddLengthTextKeepsItsLastByte) {
 
     FirmwareImage image;
     ImageLoader loader(image, scrambled);
-    EXPECT_EQ(loader.Load("", false), 0);
+    EXPECT_EQ(loader.LoadEmbedded(), 0);
     ExpectImage(image, {kGoodPlaced});
 }
 

@@ -48,7 +48,8 @@ size_t RadioScript::OffsetOf(const std::string& name) const {
     throw std::invalid_argument("no answer named " + name);
 }
 
-RadioScript GoodSessionScript(const UpdaterState& state, bool updateBoot) {
+RadioScript GoodSessionScript(const UpdaterState& state, RadioBootVersion radioBoot) {
+    const bool updateBoot = radioBoot == RadioBootVersion::Other;
     RadioScript script;
     ScriptWriter radio(script);
     radio.Answer("syn", {kSyn});

@@ -22,9 +22,12 @@ struct RadioScript {
 // The seed that LoaderLink takes from a SimulatedClock (59:59).
 constexpr uint8_t kSimulatedClockSeed = 118;
 
+// The boot version the scripted radio reports: the state's own, or another, so that a Write with the
+// boot check on also replaces the boot program.
+enum class RadioBootVersion { Same, Other };
+
 // Every answer of a Write of state's block lists at its high speed code, entry at the first trial
-// speed, all confirmations answered OK. With updateBoot the radio reports another boot version, so a
-// Write with the boot check on also replaces the boot program.
-RadioScript GoodSessionScript(const UpdaterState& state, bool updateBoot);
+// speed, all confirmations answered OK.
+RadioScript GoodSessionScript(const UpdaterState& state, RadioBootVersion radioBoot);
 
 }  // namespace qr5820::test

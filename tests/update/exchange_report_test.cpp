@@ -93,7 +93,7 @@ UpdaterState ScriptedState() {
 
 TEST(ExchangeReports, AFullWriteTellsEveryExchangeInOrder) {
     const UpdaterState planned = ScriptedState();
-    ObservedWrite observed(test::GoodSessionScript(planned, true).bytes);
+    ObservedWrite observed(test::GoodSessionScript(planned, test::RadioBootVersion::Other).bytes);
     const auto& write = observed.write;
     const auto& exchanges = observed.exchanges;
 
@@ -121,7 +121,7 @@ TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
         {"end", false, "end", Reply::Nak, ""},
     };
     for (const auto& c : cases) {
-        const test::RadioScript good = test::GoodSessionScript(ScriptedState(), true);
+        const test::RadioScript good = test::GoodSessionScript(ScriptedState(), test::RadioBootVersion::Other);
         std::vector<uint8_t> script = good.bytes;
         const size_t at = good.OffsetOf(c.answer);
         if (c.silence) script.resize(at);

@@ -32,23 +32,23 @@ TEST(SimulatedLineWrite, AGoodSessionCompletesWithEveryFrameOnTheWire) {
     const struct {
         const char* name;
         uint8_t bootCheck;
-        bool updateBoot;
+        test::RadioBootVersion radioBoot;
     } cases[] = {
-        {"main only", 0, false},
-        {"main and boot", 1, true},
+        {"main only", 0, test::RadioBootVersion::Same},
+        {"main and boot", 1, test::RadioBootVersion::Other},
     };
     for (const auto& c : cases) {
         const UpdaterState planned = test::TestFirmware::Short(kMainBlocks, kBootBlocks).State();
         UpdaterState scripted = planned;
         scripted.bootCheck = c.bootCheck;
         test::SimulatedWrite write(test::TestFirmware::Short(kMainBlocks, kBootBlocks),
-                                   test::GoodSessionScript(scripted, c.updateBoot).bytes, c.bootCheck);
+                                   test::GoodSessionScript(scripted, c.radioBoot).bytes, c.bootCheck);
 
         EXPECT_EQ(write.report.outcome, WriteOutcome::Completed) << c.name;
         ASSERT_FALSE(write.ui.boxes.empty()) << c.name;
         EXPECT_EQ(write.ui.boxes.back().text, kTextWritingCompleted) << c.name;
         auto expected = FramesOf(planned.mainBlocks);
-        if (c.updateBoot) {
+        if (c.radioBoot == test::RadioBootVersion::Other) {
             const auto boot = FramesOf(planned.bootBlocks);
             expected.insert(expected.end(), boot.begin(), boot.end());
         }
@@ -86,7 +86,7 @@ TEST(SimulatedLineWrite, ASpoiledAnswerNeverEndsInWritingCompleted) {
     for (const auto& c : cases) {
         UpdaterState scripted = test::TestFirmware::Short(kMainBlocks, kBootBlocks).State();
         scripted.bootCheck = 1;
-        const test::RadioScript good = test::GoodSessionScript(scripted, true);
+        const test::RadioScript good = test::GoodSessionScript(scripted, test::RadioBootVersion::Other);
         std::vector<uint8_t> script = good.bytes;
         const size_t at = good.OffsetOf(c.answer);
         if (c.silence) {

@@ -1,5 +1,7 @@
 #include "cli/common/protocol_trace.h"
 
+#include "protocol/wire_text.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -16,12 +18,7 @@ std::string Hex(std::span<const uint8_t> bytes) {
     return text;
 }
 
-std::string KeyText(const std::optional<uint8_t>& key) {
-    if (!key) return "none";
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", *key);
-    return text;
-}
+std::string KeyText(const std::optional<uint8_t>& key) { return key ? HexByte(*key) : "none"; }
 
 }  // namespace
 

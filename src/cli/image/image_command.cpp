@@ -2,10 +2,10 @@
 
 #include "image/image_preparation.h"
 #include "image/image_range.h"
+#include "update/image_state.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <ostream>
 
 namespace qr5820 {
@@ -14,18 +14,12 @@ namespace {
 constexpr const char* kNotValidMessage = "The firmware file selected is not valid for this model.";
 constexpr const char* kEmbeddedName = "embedded firmware";
 
-std::string Hex4(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
 void PrintPrepared(const PreparedImage& prepared, std::ostream& out) {
     out << "Valid for this model: yes\n"
         << "Main version: " << VersionText(prepared.mainVersion) << '\n'
         << "Boot version: " << VersionText(prepared.bootVersion) << '\n'
-        << "Main checksum: " << Hex4(prepared.mainChecksum) << '\n'
-        << "Boot checksum: " << Hex4(prepared.bootChecksum) << '\n'
+        << "Main checksum: " << ChecksumText(prepared.mainChecksum) << '\n'
+        << "Boot checksum: " << ChecksumText(prepared.bootChecksum) << '\n'
         << "Main blocks: " << RangeBlockCount(kMainRangeFirst, kMainRangeLast) << '\n'
         << "Boot blocks: " << RangeBlockCount(kBootRangeFirst, kBootRangeLast) << '\n';
 }

@@ -3,6 +3,7 @@
 #include "protocol/loader_link.h"
 #include "protocol/protocol_constants.h"
 #include "protocol/block_frame.h"
+#include "protocol/speed_codes.h"
 #include "update/updater_state.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace qr5820 {
 namespace {
 
-constexpr int kFirstSpeedCode = 1;
-constexpr int kLastSpeedCode = 7;
 // Odd, so that multiplying by it runs through every byte value once; neighbours in the cycle then differ
 // in many bits, which a marginal line gets wrong sooner than a slow count.
 constexpr unsigned kSpread = 167;
@@ -39,7 +38,7 @@ std::vector<CheckSpeed> LineCheckSpeeds() {
         return found != speeds.end() ? *found : speeds.emplace_back(CheckSpeed{baud});
     };
     for (uint32_t baud : kTrialBauds) entryFor(baud).trial = true;
-    for (int code = kFirstSpeedCode; code <= kLastSpeedCode; ++code) entryFor(BaudForSpeedCode(code)).speedCode = code;
+    for (const SpeedCodeRow& row : kSpeedCodes) entryFor(row.baud).speedCode = row.code;
     std::sort(speeds.begin(), speeds.end(), [](const auto& a, const auto& b) { return a.baud < b.baud; });
     return speeds;
 }

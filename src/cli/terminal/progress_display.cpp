@@ -59,7 +59,7 @@ void ProgressDisplay::SetPosition(int position) {
         start_ = std::chrono::steady_clock::now();
         started_ = true;
     }
-    if (live_) {
+    if (style_ == ProgressStyle::Live) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         // One column stays free: a line that fills the last one wraps on some terminals.
         const int columns = columns_(out_);

@@ -11,14 +11,17 @@
 
 namespace qr5820 {
 
+// Live: one line redrawn in place (stderr is a terminal). Lines: a plain line per tenth (a log or a pipe).
+enum class ProgressStyle { Live, Lines };
+
 class ProgressDisplay {
 public:
     using ColumnsOf = int (*)(std::FILE*);
 
     // label: put before every line (the port, when several radios are written).
     // columns: the terminal's width now (0: unknown, no limit).
-    ProgressDisplay(std::FILE* out, bool live, std::string label = {}, ColumnsOf columns = TerminalColumns)
-        : out_(out), live_(live), label_(std::move(label)), columns_(columns) {}
+    ProgressDisplay(std::FILE* out, ProgressStyle style, std::string label = {}, ColumnsOf columns = TerminalColumns)
+        : out_(out), style_(style), label_(std::move(label)), columns_(columns) {}
 
     void SetRange(int maximum);
     // A position outside 0..maximum empties the bar and ends its line.
@@ -36,7 +39,7 @@ private:
     void EndLine();
 
     std::FILE* out_;
-    bool live_;
+    ProgressStyle style_;
     std::string label_;
     ColumnsOf columns_;
     int maximum_ = 0;

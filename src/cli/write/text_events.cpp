@@ -57,15 +57,15 @@ struct TextEvents::Board {
     }
 };
 
-TextEvents::TextEvents(std::FILE* out, std::FILE* err, bool live, const std::vector<std::string>& ports)
+TextEvents::TextEvents(std::FILE* out, std::FILE* err, ProgressStyle progress, const std::vector<std::string>& ports)
     : out_(out), err_(err), several_(ports.size() > 1) {
-    if (several_ && live) {
+    if (several_ && progress == ProgressStyle::Live) {
         board_ = std::make_unique<Board>();
         for (const auto& port : ports) board_->RowOf(port);
         return;
     }
     for (const auto& port : ports)
-        bars_[port] = std::make_unique<ProgressDisplay>(err, live, several_ ? Prefix(port) : std::string());
+        bars_[port] = std::make_unique<ProgressDisplay>(err, progress, several_ ? Prefix(port) : std::string());
 }
 
 TextEvents::~TextEvents() = default;

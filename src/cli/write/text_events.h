@@ -16,8 +16,8 @@ namespace qr5820 {
 
 class TextEvents : public WriteEvents {
 public:
-    // live: stderr is a terminal. ports: every port that will report, in order.
-    TextEvents(std::FILE* out, std::FILE* err, bool live, const std::vector<std::string>& ports);
+    // progress: Live when stderr is a terminal. ports: every port that will report, in order.
+    TextEvents(std::FILE* out, std::FILE* err, ProgressStyle progress, const std::vector<std::string>& ports);
     ~TextEvents() override;
 
     void Start(const std::string& port, const std::string& firmware, const std::string& checksum) override;

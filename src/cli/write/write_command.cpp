@@ -61,7 +61,8 @@ QuestionTerminal AskingTerminal(const WriteCommandOptions& options, TerminalFile
 
 std::unique_ptr<WriteEvents> MakeEvents(const WriteCommandOptions& options) {
     if (options.json) return std::make_unique<JsonEvents>(stdout);
-    return std::make_unique<TextEvents>(stdout, stderr, isatty(STDERR_FILENO) != 0, options.ports);
+    const ProgressStyle progress = isatty(STDERR_FILENO) ? ProgressStyle::Live : ProgressStyle::Lines;
+    return std::make_unique<TextEvents>(stdout, stderr, progress, options.ports);
 }
 
 // Fills the state every radio starts from: settings, versions, checksum and block lists. Shows the
