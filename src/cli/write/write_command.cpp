@@ -144,7 +144,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
         sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
                                                           prepared, *events, trace.get(), table));
     for (const auto& session : sessions)
-        events->Start(session->port(), WindowTitle(prepared, true), ChecksumText(prepared.mainChecksum));
+        events->Start(session->port(), WindowTitle(prepared, /*imageValid=*/true), ChecksumText(prepared.mainChecksum));
 
     // One thread hears every interrupt and applies the rule to each Write.
     InterruptWatch watch([&] {
