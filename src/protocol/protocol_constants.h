@@ -27,6 +27,13 @@ constexpr uint8_t kCmdBootStage        = 0xF6;
 // "GFTWOT" followed by 0x91 0x13.
 constexpr std::array<uint8_t, 8> kEntryCommand = {0x47, 0x46, 0x54, 0x57, 0x4F, 0x54, 0x91, 0x13};
 
+// Whether a byte occurs in the entry command: bytes sent without them can never wake a loader on the line.
+constexpr bool InEntryCommand(uint8_t value) {
+    for (uint8_t b : kEntryCommand)
+        if (b == value) return true;
+    return false;
+}
+
 // The boot stage command's argument.
 constexpr uint8_t kBootStagePrepare = '0';
 constexpr uint8_t kBootStageFinish  = '1';

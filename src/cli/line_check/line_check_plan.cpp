@@ -16,10 +16,6 @@ namespace {
 constexpr unsigned kSpread = 167;
 constexpr unsigned kFirstValue = 0x55;
 
-bool InEntryCommand(uint8_t value) {
-    return std::find(kEntryCommand.begin(), kEntryCommand.end(), value) != kEntryCommand.end();
-}
-
 std::vector<uint8_t> PatternCycle() {
     std::vector<uint8_t> cycle;
     for (unsigned i = 0; i < 256; ++i) {
