@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qr5820 {
 
@@ -60,6 +61,8 @@ struct ExchangeReport {
     bool succeeded = false;
     Reply answer = Reply::None;   // the answer that decided it: the first that was not wanted, else the last
     uint32_t durationMs = 0;
+    std::string baud;             // the line's speed as the exchange ended ("230400" after a speed change)
+    std::vector<uint8_t> record;  // the record read whole (identity, firmware information, boot version)
 };
 
 // Called on the thread that runs the exchange (a worker during the loader search and block transfers).

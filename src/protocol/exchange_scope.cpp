@@ -55,6 +55,7 @@ ExchangeScope::~ExchangeScope() {
     if (!observer) return;
     report_.answer = report_.succeeded || !badSeen_ ? last_ : firstBad_;
     report_.durationMs = link_.LinkClock().TickCountMs() - startedMs_;
+    report_.baud = BaudText(link_);
     observer->OnExchange(report_);
 }
 
@@ -125,6 +126,7 @@ bool ExchangeScope::ReceiveInto(std::span<uint8_t> buffer, std::string_view reco
     const bool wanted = whole && (!wantedByte || buffer[0] == *wantedByte);
     if (wanted) Note(reply);
     else NoteUnwanted(reply);
+    if (whole && !record.empty()) report_.record.assign(buffer.begin(), buffer.end());
 
     ExchangeObserver* observer = link_.Observer();
     if (!observer) return wanted;
