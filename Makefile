@@ -71,8 +71,10 @@ test-package: package
 windows: deps
 	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR5820_WERROR=$(WERROR) >/dev/null
 	@cmake --build build -j $(JOBS) --target firmware_tool artwork_tool
+	@scripts/sqlite-source build-deps/sqlite
 	@cmake -S . -B build-windows $(GEN) -DCMAKE_BUILD_TYPE=Release -DQR5820_WERROR=$(WERROR) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DQR5820_SQLITE_SOURCE=$(CURDIR)/build-deps/sqlite \
 	  -DQR5820_HOST_FIRMWARE_TOOL=$(CURDIR)/build/tools/firmware/qr5820-firmware-tool \
 	  -DQR5820_HOST_ARTWORK_TOOL=$(CURDIR)/build/tools/artwork/qr5820-artwork >/dev/null
 	@cmake --build build-windows -j $(JOBS)
