@@ -28,6 +28,10 @@ bool SqliteFailed(sqlite3* db, int code, HistoryProblem& problem) {
     return false;
 }
 
+std::string NewerSchemaCause(int64_t fileVersion, int64_t knownVersion) {
+    return "schema " + std::to_string(fileVersion) + "; this one knows " + std::to_string(knownVersion);
+}
+
 std::string HistoryProblemText(const HistoryProblem& problem) {
     const std::string file = "the history file " + problem.file;
     switch (problem.error) {

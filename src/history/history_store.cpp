@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include "history/history_columns.h"
+#include "history/history_file_header.h"
 #include "history/history_problem.h"
 #include "history/history_schema.h"
 #include "history/history_store_impl.h"
@@ -23,6 +24,7 @@ bool Refuse(HistoryProblem& problem, HistoryError error, const std::string& caus
 // The file is looked at on a connection that cannot write before anything may write to it: a newer program's
 // file, another program's or a damaged one is refused as it is.
 bool LookBeforeWriting(const std::string& path, int busyTimeoutMs, int& version, HistoryProblem& problem) {
+    if (!LookAtHeader(path, HistorySchemaVersion(), problem)) return false;
     int code = SQLITE_OK;
     std::string cause;
     const Connection look = OpenConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, code, cause);
