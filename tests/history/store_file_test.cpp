@@ -93,6 +93,26 @@ INSTANTIATE_TEST_SUITE_P(History, RefusedFiles, ::testing::Values(
     }, HistoryError::NotAHistory, "another program"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A newer program that has the file open keeps its newest schema in the -wal file, where only SQLite sees it.
+TEST_F(StoreFile, ANewerProgramAtWorkOnTheFileIsLeftAlone) {
+    MakeHistory(path_, 3);
+    sqlite3* newer = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &newer), SQLITE_OK);
+    const std::string migrate = "PRAGMA wal_autocheckpoint = 0; PRAGMA user_version = " +
+                                std::to_string(HistorySchemaVersion() + 1);
+    ASSERT_EQ(sqlite3_exec(newer, migrate.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto file = ReadBytes(path_);
+    const auto log = ReadBytes(path_ + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    HistoryProblem problem;
+    EXPECT_FALSE(HistoryStore::Open(path_, problem));
+    EXPECT_EQ(problem.error, HistoryError::Newer) << HistoryProblemText(problem);
+    EXPECT_EQ(ReadBytes(path_), file);
+    EXPECT_EQ(ReadBytes(path_ + "-wal"), log);
+    sqlite3_close(newer);
+}
+
 TEST_F(StoreFile, AnEmptyFileOrAnEmptyDatabaseBecomesAHistory) {
     const std::function<void(const std::string&)> makers[] = {
         [](const std::string& path) { WriteBytes(path, ""); },
