@@ -56,6 +56,8 @@ bool OpenForWriting(StoreState& impl, int version, HistoryProblem& problem) {
     // FULL: a commit reaches the disk before it returns, so a running record survives a power cut.
     if (const int set = Execute(db, "PRAGMA synchronous = FULL"); set != SQLITE_OK) return SqliteFailed(db, set, problem);
     if (!TurnOnWal(db, problem)) return false;
+    impl.checkpointer = std::make_unique<WalCheckpointer>(impl.path);
+    impl.checkpointer->Watch(db);
     if (version < HistorySchemaVersion() && !MigrateSchema(db, problem)) return false;
     int marked = 0;
     return MarkInterruptedRecords(impl, marked, problem);
@@ -65,13 +67,7 @@ bool OpenForWriting(StoreState& impl, int version, HistoryProblem& problem) {
 
 std::string DefaultHistoryPath() {
     if (const char* chosen = std::getenv("QR5820_HISTORY"); chosen && *chosen) return chosen;
-    const std::string folder = UserDataFolder();
-    if (folder.empty()) return "";
-#ifdef _WIN32
-    return folder + "\\history.sqlite";
-#else
-    return folder + "/history.sqlite";
-#endif
+    return UserDataFile("history.sqlite");
 }
 
 bool StoreState::Failed(HistoryProblem& problem) const {
