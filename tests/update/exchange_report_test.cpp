@@ -6,9 +6,12 @@
 #include "support/simulated_write.h"
 #include "protocol/exchange_observer.h"
 #include "protocol/protocol_constants.h"
+#include "protocol/speed_codes.h"
+#include "update/prewrite_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,6 +108,20 @@ TEST(ExchangeReports, AFullWriteTellsEveryExchangeInOrder) {
         EXPECT_TRUE(h.report.answer == Reply::Ack || h.report.answer == Reply::Data) << h.line;
     // Every transfer was named by the exchange that made it.
     for (const auto& meaning : exchanges.transfers) EXPECT_FALSE(meaning.empty());
+
+    // The records read whole reach the observer as the radio sent them, and each exchange its line speed.
+    const auto told = [&](ExchangeKind kind) {
+        return *std::find_if(exchanges.heard.begin(), exchanges.heard.end(),
+                             [&](const auto& h) { return h.report.kind == kind; });
+    };
+    const auto identity = told(ExchangeKind::Identity).report.record;
+    ASSERT_EQ(identity.size(), static_cast<size_t>(kIdentitySize));
+    EXPECT_TRUE(std::equal(kExpectedModelRecord.begin(), kExpectedModelRecord.end(), identity.begin()));
+    EXPECT_EQ(told(ExchangeKind::FirmwareInfo).report.record.size(), static_cast<size_t>(kFirmwareInfoSize));
+    EXPECT_FALSE(told(ExchangeKind::BootVersion).report.record.empty());
+    EXPECT_TRUE(told(ExchangeKind::Erase).report.record.empty());
+    EXPECT_EQ(told(ExchangeKind::Entry).report.baud, "9600");
+    EXPECT_EQ(told(ExchangeKind::SpeedChange).report.baud, std::to_string(BaudForSpeedCode(planned.highSpeedCode)));
 }
 
 TEST(ExchangeReports, ASpoiledAnswerIsToldAsTheAnswerThatEndedItsExchange) {
