@@ -36,4 +36,9 @@ void RadioSession::OnTransfer(const WireTransfer& transfer) {
     if (transferListener_) transferListener_->OnTransfer(transfer);
 }
 
+void RadioSession::OnExchange(const ExchangeReport& report) {
+    if (report.kind == ExchangeKind::End && report.answer != Reply::NotSent) endSent_ = true;
+    if (transferListener_) transferListener_->OnExchange(report);
+}
+
 }  // namespace qr5820
