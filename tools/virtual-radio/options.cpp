@@ -78,6 +78,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
                           std::ostream& err) {
     CLI::App app{"Emulates the QR-5820 radio's flash loader on a pseudo-terminal. Prints the terminal's device "
                  "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT. "
+                 "SIGUSR1 makes the device vanish, as an unplugged adapter: the terminal is gone at once, then the "
+                 "radio stops. "
                  "With --loopback it is a loopback plug instead, for testing a cable and adapter.",
                  kProgramName};
     // The faults and the transcript are explained here in full: the installed program has no other guide.

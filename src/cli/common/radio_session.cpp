@@ -23,6 +23,10 @@ RadioSession::Radio::Radio(RadioSession& session, FrontEnd& ui) : updater(sessio
     updater.observer = &session;
 }
 
+std::string RadioSession::FailureDetail(const Radio& radio, ResultCode code) const {
+    return notes_.FailureDetail(code, radio.link.DeviceVanished() ? devicePath_ : std::string());
+}
+
 void RadioSession::OnStep(const std::string& name) {
     notes_.OnStep(name);
     // The port has opened; the search at the trial speeds shows nothing else for up to about 20 s.

@@ -48,6 +48,9 @@ protected:
         Updater updater;
     };
 
+    // The detail line after a failure of the protocol, naming a device that went away as the cause.
+    std::string FailureDetail(const Radio& radio, ResultCode code) const;
+
     // A line of information for the person ("Writing through ...").
     virtual void Notice(const std::string& text) = 0;
     // A step begins; after the notes have taken it.

@@ -21,7 +21,7 @@ std::string InfoText(const InfoResult& r) {
     std::string text = r.port + ": " + s.verdict + "\n";
     text += Row("Loader found at", std::to_string(r.facts.loaderBaud) + " baud");
     text += Row("Model", s.model + (s.modelMatches ? " (this updater's model)" : " (another model or market)"));
-    if (!s.modelMatches) return text;
+    if (!s.modelMatches) return text + Row("Model bytes", s.modelBytes);
     text += Row("Boot version", s.bootVersion);
     // A radio without firmware has no type to name.
     text += Row("Firmware", s.firmwareType == "none" ? s.firmwareVersion : s.firmwareType + " " + s.firmwareVersion);
@@ -56,7 +56,10 @@ std::string InfoJson(const InfoResult& r) {
         .Integer("exit_status", r.exitStatus)
         .String("detail", r.detail);
     if (r.outcome == "read") {
-        object.Integer("loader_baud", r.facts.loaderBaud).String("model", s.model).Bool("model_ok", s.modelMatches);
+        object.Integer("loader_baud", r.facts.loaderBaud)
+            .String("model", s.model)
+            .String("model_bytes", s.modelBytes)
+            .Bool("model_ok", s.modelMatches);
         if (s.modelMatches) {
             object.String("boot_version", s.bootVersion)
                 .String("firmware_type", s.firmwareType)

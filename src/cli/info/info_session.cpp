@@ -37,7 +37,7 @@ InfoResult InfoSession::Run() {
             result.detail = EndSent() ? kCancelledText : kCancelledBeforeLoaderText;
         else if (report.outcome == SurveyOutcome::Failed)
             result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
-                                                                : notes_.FailureDetail(report.code);
+                                                                : FailureDetail(radio, report.code);
     }
     rule_.Finished();
     switch (report.outcome) {
