@@ -110,7 +110,8 @@ def unseen_holders_ok_goes_on(args, tmp):
             result = finish(as_bench_user(args, "write", "--port", radio.path, "--yes", "--entry-speed", "9600",
                                           "--unchecked-holders-ok"))
     expect(result.returncode == 0 and COMPLETED in result.stdout, report(result))
-    expect("Going on: --unchecked-holders-ok was given." in result.stdout, report(result))
+    expect(NOT_CHECKED in result.stderr and "Going on: --unchecked-holders-ok was given." in result.stderr,
+           report(result))
 
 
 def seen_holder_is_refused_at_open(args, tmp):

@@ -130,6 +130,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
         ->needs(loopbackMode)
         ->check(CLI::Range(0.0, 1.0))
         ->type_name("RATE");
+    app.add_flag("--loopback-twice", loopback.twice,
+                 "Send every burst back twice, as when an adapter's own echo or a device left on the line answers too")
+        ->needs(loopbackMode);
     app.add_option("--loopback-damage-above", loopback.damageAboveBaud,
                    "Damage bytes only while the other end runs faster than BAUD")
         ->needs(loopbackMode)

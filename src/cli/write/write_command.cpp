@@ -88,7 +88,8 @@ std::optional<int> CheckOtherUsersFirst(const WriteCommandOptions& options, Port
     const OtherUsersCheck check = CheckOtherUsers(table, options.ports);
     if (check.Complete()) return std::nullopt;
     if (options.uncheckedHoldersOk) {
-        events.Notice("", check.text + "\nGoing on: " + kUncheckedHoldersOkOption + " was given.");
+        events.Notice("", std::string(kTitleUncheckedHolders) + "\n" + check.text + "\nGoing on: " +
+                              kUncheckedHoldersOkOption + " was given.");
         return std::nullopt;
     }
     if (!isatty(STDIN_FILENO)) {
