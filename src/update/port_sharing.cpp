@@ -97,9 +97,12 @@ std::string UncheckedHoldersText(const std::vector<std::string>& paths, const Ho
         search.hidden
             ? "This system hides other users' processes from you, so a program of theirs that has " + ports +
                   " open cannot be seen."
-            : "The open files of " + std::to_string(search.unchecked.size()) +
-                  " processes of other users could not be checked (only root may see them), so a program that "
-                  "has " + ports + " open may have been missed.";
+            : "The open files of " +
+                  (search.unchecked.size() == 1 ? std::string("1 process of another user")
+                                                : std::to_string(search.unchecked.size()) +
+                                                      " processes of other users") +
+                  " could not be checked (only root may see them), so a program that has " + ports +
+                  " open may have been missed.";
     text += " A program sharing the line takes bytes of the radio's answers and sends its own; a write broken "
             "off by it leaves the radio without working firmware.\n";
     if (!search.hidden) text += KnownProgramsAdvice(paths, search) + "\n";

@@ -127,6 +127,20 @@ TEST(InfoJson, NamesTheModelBytesAsSaid) {
         << json;
 }
 
+TEST(InfoTable, EveryCellHasATextAndColumnsFitTheirWidestCell) {
+    InfoResult wrongModel = Read({.modelBytesAfterPad = 9});
+    wrongModel.port = "/dev/ttyUSB1";
+    InfoResult notRead;
+    notRead.port = "/dev/ttyUSB2";
+    notRead.outcome = "failed";
+    EXPECT_EQ(InfoTable({Read({}), wrongModel, notRead}),
+              "\n"
+              "Port         Model          Boot     Firmware Verdict\n"
+              "/dev/ttyUSB0 PZV7731A       B1.00.00 V0.99.00 would update V0.99.00 -> V1.00.00\n"
+              "/dev/ttyUSB1 PZV7731A<FF>EU -        -        wrong model: a write would be refused\n"
+              "/dev/ttyUSB2 -              -        -        not read: failed\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Radios, InfoLinesTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
