@@ -1,5 +1,6 @@
 #include "update/port_sharing.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qr5820 {
@@ -54,13 +55,16 @@ std::string Joined(const std::vector<std::string>& paths) {
 std::string KnownProgramsAdvice(const std::vector<std::string>& paths, const HolderSearch& search) {
     std::string running;
     for (const PortHolder& process : search.unchecked) {
+        // One line per port where the advice names the port, one for all where it does not.
+        std::vector<std::string> advice;
         for (const std::string& path : paths) {
-            std::string advice = HowToStop(process.command, path);
-            if (advice.empty()) break;
-            ReplaceAll(advice, "PID", std::to_string(process.pid));
-            running += "\n  " + process.command + " (pid " + std::to_string(process.pid) + "): " + advice;
-            if (advice.find(path) == std::string::npos) break;  // the same advice for every port
+            std::string text = HowToStop(process.command, path);
+            if (text.empty()) break;
+            ReplaceAll(text, "PID", std::to_string(process.pid));
+            if (std::find(advice.begin(), advice.end(), text) == advice.end()) advice.push_back(text);
         }
+        for (const std::string& text : advice)
+            running += "\n  " + process.command + " (pid " + std::to_string(process.pid) + "): " + text;
     }
     if (running.empty())
         return "None of the programs known to take serial ports (ModemManager, brltty, gpsd, a serial getty and "
