@@ -3,6 +3,8 @@
 #include "cli/common/port_arguments.h"
 #include "update/port_sharing.h"
 
+#include <unistd.h>
+
 namespace qr5820 {
 
 std::string OtherUsersCheck::RefusalDetail(const std::string& action) const {
@@ -15,8 +17,10 @@ std::string OtherUsersCheck::RefusalDetail(const std::string& action) const {
 
 OtherUsersCheck CheckOtherUsers(PortTable& table, const std::vector<std::string>& ports) {
     OtherUsersCheck check;
+    // A port this user may not open (or that is not there) fails at its open with that cause, the true one.
     for (const std::string& port : ports)
-        if (std::string path = PortArgumentPath(table, port); !path.empty()) check.paths.push_back(path);
+        if (std::string path = PortArgumentPath(table, port); !path.empty() && access(path.c_str(), R_OK | W_OK) == 0)
+            check.paths.push_back(path);
     if (check.paths.empty()) return check;
     // Whose files may be read is the same for every port; a path that is no terminal needs no search.
     for (const std::string& path : check.paths) {

@@ -23,7 +23,8 @@ struct OtherUsersCheck {
     std::string RefusalDetail(const std::string& action) const;
 };
 
-// The ports as given (paths or numbers of the table); ports outside the table are left to the open.
+// The ports as given (paths or numbers of the table); ports outside the table, and those this user may not
+// open, are left to the open, which names why.
 OtherUsersCheck CheckOtherUsers(PortTable& table, const std::vector<std::string>& ports);
 
 CLI::Option* AddUncheckedHoldersOkOption(CLI::App& command, bool& ok);
