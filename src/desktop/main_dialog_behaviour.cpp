@@ -5,8 +5,11 @@
 #include "desktop/shown_text.h"
 #include "desktop/special_settings_behaviour.h"
 #include "update/image_state.h"
+#include "update/port_sharing.h"
 #include "update/special_settings.h"
 #include "update/write_operation.h"
+
+#include <cstdio>
 
 namespace qr5820::desktop {
 
@@ -52,7 +55,15 @@ void MainDialogBehaviour::UnlockControls(bool designerMode) {
 void MainDialogBehaviour::OnWrite() {
     // A face may still deliver a click queued before the lock.
     if (operating_ || !IsEnabled(MainControl::Write)) return;
-    qr5820::OnWrite(updater_);
+    // The dialog asks nothing before a Write, so the error output names what the dialog cannot: programs of
+    // other users that may hold the port unseen, and a holder that made the port refuse to open.
+    const std::string path = link_.DevicePath();
+    const HolderSearch sharing = SearchPortHolders(path);
+    if (const std::string notice = UncheckedHoldersText({path}, sharing); !notice.empty())
+        std::fprintf(stderr, "%s\n%s\n", kTitleUncheckedHolders, notice.c_str());
+    const WriteReport report = qr5820::OnWrite(updater_);
+    if (report.code == ResultPortOpenFailed && !sharing.holders.empty())
+        std::fprintf(stderr, "Cannot open %s: %s\n", path.c_str(), InUseText(sharing.holders).c_str());
 }
 
 void MainDialogBehaviour::OnPortSelected(int portNumber) { link_.SetPortNumber(portNumber); }

@@ -44,6 +44,7 @@ int SerialPort::SetOpen(int want) {
 
 int SerialPort::Open() {
     const std::string path = DevicePath();
+    vanished = false;
     handle = path.empty() ? nullptr : devices.Open(path);
     if (!handle) return 0;
     isOpen = 1;
@@ -67,8 +68,14 @@ int SerialPort::SetLineSettings(const std::string& text) {
 
 int SerialPort::ApplyLineSettings() {
     const auto settings = ParseLineSettings(lineSettings);
-    if (!settings || !handle->Configure(*settings)) return 0;
-    return handle->SetModemLines() ? 1 : 0;
+    if (!settings) return 0;
+    if (!handle->Configure(*settings)) return Failed();
+    return handle->SetModemLines() ? 1 : Failed();
+}
+
+int SerialPort::Failed() {
+    if (handle && handle->Vanished()) vanished = true;
+    return 0;
 }
 
 int SerialPort::SetReadTimeout(int ms) {
@@ -80,20 +87,21 @@ int SerialPort::WriteBlock(const uint8_t* data, uint16_t length) {
     if (!isOpen || length > kTxBufferSize) return 0;
     for (uint16_t i = 0; i < length; ++i) txBuffer[i] = data[i] ^ linkKey;
     // Whatever arrived unread before a command is stale: answers are read after their command.
-    if (!handle->PurgeInput()) return 0;
-    return handle->WriteAll(txBuffer.data(), length) ? 1 : 0;
+    if (!handle->PurgeInput()) return Failed();
+    return handle->WriteAll(txBuffer.data(), length) ? 1 : Failed();
 }
 
 int SerialPort::WriteByte(uint8_t b) {
     if (!isOpen) return 0;
     const uint8_t scrambled = b ^ linkKey;
-    if (!handle->PurgeInput()) return 0;
-    return handle->WriteAll(&scrambled, 1) ? 1 : 0;
+    if (!handle->PurgeInput()) return Failed();
+    return handle->WriteAll(&scrambled, 1) ? 1 : Failed();
 }
 
 int SerialPort::WriteLinkSeed() {
-    if (!isOpen || !handle->PurgeInput()) return 0;
-    return handle->WriteAll(&linkSeed, 1) ? 1 : 0;
+    if (!isOpen) return 0;
+    if (!handle->PurgeInput()) return Failed();
+    return handle->WriteAll(&linkSeed, 1) ? 1 : Failed();
 }
 
 int SerialPort::Read(uint8_t* buffer, uint16_t length, size_t* arrived) {
@@ -103,7 +111,7 @@ int SerialPort::Read(uint8_t* buffer, uint16_t length, size_t* arrived) {
     if (!heldPriority) boost = BoostThreadPriority();
     const size_t got = handle->ReadExact(buffer, length, std::chrono::milliseconds(readTimeoutMs));
     if (arrived) *arrived = got;
-    if (got < length) return 0;
+    if (got < length) return Failed();
     for (uint16_t i = 0; i < length; ++i) buffer[i] ^= linkKey;
     return 1;
 }

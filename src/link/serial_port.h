@@ -55,6 +55,8 @@ public:
     void Delay(unsigned ms);
 
     bool IsOpen() const { return isOpen != 0; }
+    // A read, write or setting since the last Open failed because the device had gone away; kept after Close.
+    bool DeviceVanished() const { return vanished; }
     int PortNumber() const { return portNumber; }
     // The device path the next Open uses: the path set, else port n of the port table (none without one).
     std::string DevicePath() const;
@@ -71,11 +73,15 @@ protected:
     void SetLinkKey(uint8_t key) { linkKey = key; }
 
 private:
+    // Returns 0, noting whether the device has gone away.
+    int Failed();
+
     PortTable* ports = nullptr;
     SerialDeviceOpener& devices;
     Clock& clock;
     std::unique_ptr<SerialDevice> handle;
     int isOpen = 0;
+    bool vanished = false;
     int portNumber = 1;
     std::string portPath;
     std::string lineSettings = "9600,N,8,2";

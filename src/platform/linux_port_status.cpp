@@ -49,24 +49,51 @@ std::string FirstLine(const fs::path& file) {
     return line;
 }
 
-// The command name of a process (its comm).
+// The command name of a process (its comm), readable for every process.
 std::string CommandOf(const std::string& pid) { return FirstLine(fs::path("/proc") / pid / "comm"); }
 
-// The controlling terminal's device from /proc/self/stat (field 7, tty_nr), or 0 without one.
-dev_t ControllingTerminal() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat;
-    std::getline(in, stat);
+// What /proc/PID/stat says of a process that matters here; every user may read it.
+struct ProcessStat {
+    dev_t controllingTerminal = 0;  // field 7, tty_nr; 0 without one
+    bool kernelThread = false;      // flags (field 9) hold PF_KTHREAD: it holds no device
+};
+
+dev_t TerminalNumberToDevice(unsigned long long n) {
+    return n == 0 ? 0 : makedev((n >> 8) & 0xfff, (n & 0xff) | ((n >> 12) & 0xfff00));
+}
+
+ProcessStat StatOf(const fs::path& process) {
+    ProcessStat result;
+    const std::string stat = FirstLine(process / "stat");
     // The command name in field 2 may hold spaces; the fields after it start past its closing parenthesis.
     const size_t end = stat.rfind(')');
-    if (end == std::string::npos) return 0;
+    if (end == std::string::npos) return result;
     std::istringstream fields(stat.substr(end + 1));
-    std::string state, ppid, pgrp, session;
+    std::string state, ppid, pgrp, session, tpgid;
     long long ttyNumber = 0;
-    fields >> state >> ppid >> pgrp >> session >> ttyNumber;
-    if (ttyNumber == 0) return 0;
-    const unsigned long long n = static_cast<unsigned long long>(ttyNumber);
-    return makedev((n >> 8) & 0xfff, (n & 0xff) | ((n >> 12) & 0xfff00));
+    unsigned long long flags = 0;
+    fields >> state >> ppid >> pgrp >> session >> ttyNumber >> tpgid >> flags;
+    constexpr unsigned long long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    result.controllingTerminal = TerminalNumberToDevice(static_cast<unsigned long long>(ttyNumber));
+    result.kernelThread = (flags & kKernelThreadFlag) != 0;
+    return result;
+}
+
+// The controlling terminal's device, or 0 without one.
+dev_t ControllingTerminal() { return StatOf("/proc/self").controllingTerminal; }
+
+// proc mounted with hidepid=2 (or "invisible") shows an unprivileged user only their own processes.
+bool OtherUsersHidden() {
+    if (geteuid() == 0) return false;
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        fields >> id >> parent >> device >> root >> mountPoint;
+        if (mountPoint != "/proc") continue;
+        return line.find("hidepid=2") != std::string::npos || line.find("hidepid=invisible") != std::string::npos;
+    }
+    return false;
 }
 
 std::string GroupName(gid_t gid) {
@@ -76,26 +103,33 @@ std::string GroupName(gid_t gid) {
 
 }  // namespace
 
-std::vector<PortHolder> PortHolders(const std::string& path) {
-    std::vector<PortHolder> holders;
+HolderSearch SearchPortHolders(const std::string& path) {
+    HolderSearch search;
     const dev_t device = DeviceOf(path);
-    if (device == 0 || !IsTerminalDevice(device)) return holders;
+    if (device == 0 || !IsTerminalDevice(device)) return search;
+    search.hidden = OtherUsersHidden();
     const std::string self = std::to_string(getpid());
     std::error_code ec;
     for (const auto& process : fs::directory_iterator("/proc", ec)) {
         const std::string pid = process.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        const ProcessStat stat = StatOf(process.path());
+        if (stat.kernelThread) continue;
+        // A login or getty on the port has it as its controlling terminal, which shows without its files.
+        bool holds = stat.controllingTerminal == device;
         std::error_code fdError;
         // stat() follows each descriptor to its device without opening anything.
         for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
-            if (DeviceOf(fd.path().string()) == device) {
-                holders.push_back({std::stoi(pid), CommandOf(pid)});
-                break;
-            }
+            if (holds) break;
+            holds = DeviceOf(fd.path().string()) == device;
         }
+        if (holds) search.holders.push_back({std::stoi(pid), CommandOf(pid)});
+        else if (fdError == std::errc::permission_denied) search.unchecked.push_back({std::stoi(pid), CommandOf(pid)});
     }
-    return holders;
+    return search;
 }
+
+std::vector<PortHolder> PortHolders(const std::string& path) { return SearchPortHolders(path).holders; }
 
 bool IsOwnTerminal(const std::string& path) {
     const dev_t device = DeviceOf(path);
@@ -147,7 +181,7 @@ OpenDiagnosis DiagnoseOpenFailure(const std::string& path) {
         return result;
     }
     termios tio{};
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) result.cause = OpenFailure::InUse;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !PortHolders(path).empty()) result.cause = OpenFailure::InUse;
     else if (tcgetattr(fd, &tio) != 0) result.cause = OpenFailure::NotSerial;
     ::close(fd);
     return result;

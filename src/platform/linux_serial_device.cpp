@@ -1,5 +1,7 @@
 #include "platform/serial_device.h"
 
+#include "platform/port_status.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -58,6 +60,7 @@ public:
     size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) override;
     int ProviderSubType() const override;
     LowLatency LowLatencyMode() const override;
+    bool Vanished() const override;
     bool Close() override;
 
 private:
@@ -86,6 +89,13 @@ std::unique_ptr<SerialDevice> PosixSerialDeviceOpener::Open(const std::string& p
     // A port another program holds must not be shared. TIOCEXCL does not stop a privileged
     // process, so an advisory lock backs it up; a device that takes no termios is no serial line.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &probe) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Neither stops a program that opened the port before us without them (a terminal program, a modem
+    // manager): two programs on one line would each take the other's bytes.
+    if (!PortHolders(path).empty()) {
+        ioctl(fd, TIOCNXCL);
         ::close(fd);
         return nullptr;
     }
@@ -198,6 +208,13 @@ LowLatency PosixSerialDevice::LowLatencyMode() const {
     serial_struct serial{};
     if (ioctl(fd_, TIOCGSERIAL, &serial) != 0) return LowLatency::Unknown;
     return (serial.flags & ASYNC_LOW_LATENCY) ? LowLatency::On : LowLatency::Off;
+}
+
+bool PosixSerialDevice::Vanished() const {
+    // The kernel hangs a terminal up when its device is unplugged (or a pseudo-terminal's master closes):
+    // from then on every ioctl of it fails with EIO, which a device that is still there never does.
+    termios tio{};
+    return tcgetattr(fd_, &tio) != 0 && (errno == EIO || errno == ENXIO || errno == ENODEV);
 }
 
 bool PosixSerialDevice::Close() {

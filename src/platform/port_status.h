@@ -12,8 +12,19 @@ struct PortHolder {
     std::string command;
 };
 
-// Other processes that have the terminal device open, found under /proc (empty when none can be seen,
-// and for a device that is no terminal).
+// Who may be using a terminal device besides this process, as far as this user may look (under /proc).
+struct HolderSearch {
+    std::vector<PortHolder> holders;    // have it open, or have it as their controlling terminal
+    std::vector<PortHolder> unchecked;  // other users' processes whose open files this user may not see
+    bool hidden = false;                // the system hides other users' processes altogether (proc's hidepid)
+    // Every process was looked at: no holder can have been missed.
+    bool Complete() const { return unchecked.empty() && !hidden; }
+};
+
+// Complete and empty for a device that is no terminal, or for a path that is none.
+HolderSearch SearchPortHolders(const std::string& path);
+
+// The holders alone.
 std::vector<PortHolder> PortHolders(const std::string& path);
 
 // The device is this process's controlling terminal or its standard input, output or error.

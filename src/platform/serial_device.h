@@ -45,6 +45,10 @@ public:
     // The low-latency mode as the system reports it now.
     virtual LowLatency LowLatencyMode() const { return LowLatency::Unknown; }
 
+    // The device has gone away (unplugged, or the far end of a pseudo-terminal closed): it is no line fault,
+    // and nothing will come back. Asked after an operation failed.
+    virtual bool Vanished() const { return false; }
+
     // Releases the device; later calls other than Close fail.
     virtual bool Close() = 0;
 };

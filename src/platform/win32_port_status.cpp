@@ -21,7 +21,9 @@ std::string SystemErrorText(DWORD error) {
 
 }  // namespace
 
-// Windows does not say which process holds a port.
+// Windows does not say which process holds a port; its exclusive open refuses a port that any process holds.
+HolderSearch SearchPortHolders(const std::string&) { return {}; }
+
 std::vector<PortHolder> PortHolders(const std::string&) { return {}; }
 
 bool IsOwnTerminal(const std::string& path) {

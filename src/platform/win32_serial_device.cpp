@@ -36,6 +36,7 @@ public:
     bool WriteAll(const uint8_t* data, size_t length) override;
     size_t ReadExact(uint8_t* buffer, size_t length, std::chrono::milliseconds timeout) override;
     int ProviderSubType() const override;
+    bool Vanished() const override;
     bool Close() override;
 
 private:
@@ -168,6 +169,13 @@ int Win32SerialDevice::ProviderSubType() const {
     // line state at open, so it counts as a serial line, as a pseudo-terminal does on other systems.
     if (properties.dwServiceMask == 0) return kProviderRs232;
     return static_cast<int>(properties.dwProvSubType);
+}
+
+bool Win32SerialDevice::Vanished() const {
+    // A removed device's handle stays valid, but the driver refuses every request on it.
+    DWORD errors = 0;
+    COMSTAT status{};
+    return !ClearCommError(handle_, &errors, &status) && GetLastError() != ERROR_INVALID_HANDLE;
 }
 
 bool Win32SerialDevice::Close() {

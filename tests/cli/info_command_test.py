@@ -105,9 +105,12 @@ def number_outside_the_table_reads_nothing(args, tmp):
 def interrupt_ends_the_loader_and_exits_3(args, tmp):
     # The loader answers only at the last trial speed, so the search is still running when the first interrupt
     # comes; after the identity the radio keeps the firmware information back, so the second meets a waiting read.
-    rows = [("during the loader search", [], [], "Reading through"),
-            ("after the identity", ["--fault", "fwinfo-silent"], ["--entry-speed", "57600"], None)]
-    for name, radio_options, info_options, marker in rows:
+    # What the person reads says what was done: the end command only where it went out.
+    rows = [("during the loader search", [], [], "Reading through",
+             "Interrupted before the loader answered: nothing was left to end"),
+            ("after the identity", ["--fault", "fwinfo-silent"], ["--entry-speed", "57600"], None,
+             "Interrupted: the loader was told to end")]
+    for name, radio_options, info_options, marker, said in rows:
         with Radio(args, tmp, *radio_options, name=name.replace(" ", "-"), entry_baud="57600") as radio:
             process = subprocess.Popen([args.qr5820, "info", "--port", radio.path, *info_options],
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -121,9 +124,8 @@ def interrupt_ends_the_loader_and_exits_3(args, tmp):
             if not marker:
                 radio.wait_for_events("end")
         expect(process.returncode == 3, "%s: exit %d\n%s\n%s" % (name, process.returncode, out, err))
-        expect("Interrupted: the loader was told to end" in out, "%s\n%s" % (name, out))
-        if not marker:
-            expect(radio.events("end"), "%s: no end command:\n%s" % (name, radio.transcript()))
+        expect(said in out, "%s: %r missing\n%s" % (name, said, out))
+        expect(bool(radio.events("end")) == (marker is None), "%s: end command:\n%s" % (name, radio.transcript()))
         expect(untouched(radio), radio.transcript())
 
 

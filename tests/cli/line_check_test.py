@@ -82,9 +82,12 @@ def a_loader_echoes_nothing(args, tmp):
 
 def damaged_bytes_name_the_slowest_speed(args, tmp):
     cases = [
-        # damage above this baud, the verdict
-        ("115200", "bytes damaged at 230400: use Normal speed or another adapter"),
-        ("57600", "bytes damaged at 115200: use another adapter"),
+        # damage above this baud, the verdict: the fastest transfer speed below it that came back intact
+        ("230400", "bytes damaged at 460800: write at speed code 5 (230400, High) or slower, or use another adapter"),
+        ("115200", "bytes damaged at 230400: write at speed code 4 (115200, Normal) or slower, or use another "
+                   "adapter"),
+        ("57600", "bytes damaged at 115200: write at speed code 3 (57600) or slower, or use another adapter"),
+        ("38400", "bytes damaged at 57600: use another adapter"),
     ]
     for above, expected in cases:
         with Radio(args, tmp, "--loopback", "--loopback-damage", "0.05", "--loopback-damage-above", above,
@@ -95,6 +98,31 @@ def damaged_bytes_name_the_slowest_speed(args, tmp):
             damaged = speed > int(above)
             expect((" damaged (" in row) == damaged and (" intact " in row) != damaged, "%d: %s" % (speed, row))
         expect(any("damaged)" in line for line in radio.events("echo")), radio.transcript())
+
+
+def one_verdict_in_text_and_json(args, tmp):
+    # A line that answers late, or twice: each row and the verdict name the same fault, in text and in JSON,
+    # and neither is called damaged or good.
+    rows_ = [
+        # name, loopback options, row result, verdict begins, JSON result
+        ("echo 350 ms late", ["--loopback-delay", "350"], "late (", "answers late at 1200: one took ", "late"),
+        ("echo twice", ["--loopback-twice"], "extra bytes (", "extra bytes at 1200: something besides the bridge",
+         "extra bytes"),
+    ]
+    for name, options, row_result, verdict_start, json_result in rows_:
+        with Radio(args, tmp, "--loopback", *options, name=name.replace(" ", "-")) as radio:
+            text = line_check(args, "--port", radio.path, "--rounds", "1")
+            in_json = line_check(args, "--port", radio.path, "--rounds", "1", "--json")
+        expect(text.returncode == 1 and verdict(text).startswith(verdict_start), "%s\n%s" % (name, report(text)))
+        expect(all(" intact " not in row for row in rows(text).values()), "%s\n%s" % (name, report(text)))
+        expect(rows(text)[1200].split("  ", 1)[1].strip().startswith(row_result), "%s\n%s" % (name, report(text)))
+        expect("damaged" not in text.stdout and "no echo" not in text.stdout, "%s\n%s" % (name, report(text)))
+        objects = json_objects(in_json)
+        expect(objects[0]["result"] == json_result and objects[0]["bytes_damaged"] == 0, "%s: %s" % (name, objects[0]))
+        # Two runs: their times may differ, their words may not.
+        same = [re.sub(r"\d+ ms", "N ms", line) for line in (objects[-1]["text"], verdict(text))]
+        expect(objects[-1]["verdict"] == json_result and same[0] == same[1],
+               "%s: %s\n%s" % (name, objects[-1], report(text)))
 
 
 def latency_timer_is_named(args, tmp):
@@ -123,7 +151,8 @@ def json_gives_one_object_per_speed_and_the_verdict(args, tmp):
         expect(row["port"] == radio.path and row["speed"] == speed and row["result"] == "intact", str(row))
         expect(row["trial"] == (speed in TRIAL_SPEEDS) and row["speed_code"] == SPEED_CODES.get(speed), str(row))
         expect(row["bytes_sent"] == 2 + 2 * 135 and row["bytes_intact"] == row["bytes_sent"], str(row))
-        expect(row["bytes_damaged"] == 0 and row["answer_lost"] is False, str(row))
+        expect(row["bytes_damaged"] == 0 and row["answer_lost"] is False and row["bytes_missing"] == 0
+               and row["bytes_extra"] == 0 and row["late_ms"] is None, str(row))
         for key in ("byte_median_ms", "byte_worst_ms", "frame_median_ms", "frame_worst_ms"):
             expect(isinstance(row[key], (int, float)) and row[key] >= 0, "%s: %s" % (key, row))
         expect(row["byte_median_ms"] <= row["byte_worst_ms"], str(row))
@@ -211,7 +240,8 @@ def closed_output_never_stops_the_check(args, tmp):
 
 
 CASES = {f.__name__: f for f in (
-    good_line, a_loader_echoes_nothing, damaged_bytes_name_the_slowest_speed, latency_timer_is_named,
+    good_line, a_loader_echoes_nothing, damaged_bytes_name_the_slowest_speed, one_verdict_in_text_and_json,
+    latency_timer_is_named,
     json_gives_one_object_per_speed_and_the_verdict, ports_that_cannot_be_opened, bad_usage_exits_2,
     interrupt_stops_and_puts_the_port_back, closed_output_never_stops_the_check)}
 

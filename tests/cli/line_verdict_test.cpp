@@ -22,7 +22,7 @@ std::vector<SpeedFinding> Line(double excessMs, const std::map<uint32_t, EchoRes
     for (const CheckSpeed& speed : LineCheckSpeeds()) {
         const auto found = changed.find(speed.baud);
         line.push_back({speed.baud, found == changed.end() ? EchoResult::Intact : found->second,
-                        kWireMsPerByteAtOneBaud / speed.baud + excessMs});
+                        kWireMsPerByteAtOneBaud / speed.baud + excessMs, 0});
     }
     return line;
 }
@@ -63,19 +63,35 @@ const VerdictCase kCases[] = {
               {57600, EchoResult::NoEcho}, {115200, EchoResult::NoEcho}, {230400, EchoResult::NoEcho},
               {460800, EchoResult::NoEcho}, {921600, EchoResult::Refused}}),
      LowLatency::Unknown, VerdictKind::NoEcho, kNoEcho, -1},
-    {"damaged_above_normal_names_the_slowest",
+    // The advice names the fastest transfer speed that came back intact below the slowest fault.
+    {"damaged_above_high_keeps_high",
+     Line(0, {{921600, EchoResult::Damaged}, {460800, EchoResult::Damaged}}), LowLatency::On, VerdictKind::Speed,
+     "bytes damaged at 460800: write at speed code 5 (230400, High) or slower, or use another adapter", 0},
+    {"damaged_at_high_names_normal",
      Line(0, {{921600, EchoResult::Damaged}, {230400, EchoResult::Damaged}, {460800, EchoResult::Damaged}}),
-     LowLatency::On, VerdictKind::Damaged, "bytes damaged at 230400: use Normal speed or another adapter", 0},
-    {"damaged_at_normal_itself", Line(0, {{115200, EchoResult::Damaged}, {230400, EchoResult::Damaged}}),
-     LowLatency::On, VerdictKind::Damaged, "bytes damaged at 115200: use another adapter", 0},
-    {"damaged_at_a_trial_speed_only", Line(0, {{9600, EchoResult::Damaged}}), LowLatency::On, VerdictKind::Damaged,
+     LowLatency::On, VerdictKind::Speed,
+     "bytes damaged at 230400: write at speed code 4 (115200, Normal) or slower, or use another adapter", 0},
+    {"damaged_at_normal_names_code_3", Line(0, {{115200, EchoResult::Damaged}, {230400, EchoResult::Damaged}}),
+     LowLatency::On, VerdictKind::Speed,
+     "bytes damaged at 115200: write at speed code 3 (57600) or slower, or use another adapter", 0},
+    {"damaged_at_a_trial_speed_only", Line(0, {{9600, EchoResult::Damaged}}), LowLatency::On, VerdictKind::Speed,
      "bytes damaged at 9600: use another adapter", 0},
-    {"silent_at_the_top_speed", Line(0, {{921600, EchoResult::NoEcho}}), LowLatency::On, VerdictKind::Damaged,
-     "bytes damaged at 921600: use Normal speed or another adapter", 0},
+    {"silent_at_the_top_speed", Line(0, {{921600, EchoResult::NoEcho}}), LowLatency::On, VerdictKind::Speed,
+     "no echo at 921600: write at speed code 6 (460800) or slower, or use another adapter", 0},
     {"top_speed_refused_by_the_adapter", Line(0, {{921600, EchoResult::Refused}}), LowLatency::On,
-     VerdictKind::Damaged, "bytes damaged at 921600: use Normal speed or another adapter", 0},
-    {"damage_outranks_latency", Line(16, {{460800, EchoResult::Damaged}}), LowLatency::Off, VerdictKind::Damaged,
-     "bytes damaged at 460800: use Normal speed or another adapter", 16},
+     VerdictKind::Speed, "speed 921600 refused by the adapter: write at speed code 6 (460800) or slower, or use "
+     "another adapter", 0},
+    {"lost_answers_are_named_so", Line(0, {{4800, EchoResult::Lost}}), LowLatency::On, VerdictKind::Speed,
+     "answers lost at 4800: use another adapter", 0},
+    {"extra_bytes_are_no_good_line", Line(0, {{1200, EchoResult::Extra}}), LowLatency::On, VerdictKind::Speed,
+     "extra bytes at 1200: something besides the bridge answers on the line (a device still connected, or an "
+     "adapter that echoes by itself)", 0},
+    {"device_gone_outranks_everything", Line(0, {{1200, EchoResult::Damaged}, {2400, EchoResult::Gone}}),
+     LowLatency::On, VerdictKind::Gone,
+     "the device went away at 2400: it was disconnected during the check, which says nothing of the line; "
+     "connect it and check again", 0},
+    {"damage_outranks_latency", Line(16, {{460800, EchoResult::Damaged}}), LowLatency::Off, VerdictKind::Speed,
+     "bytes damaged at 460800: write at speed code 5 (230400, High) or slower, or use another adapter", 16},
     {"latency_timer_that_could_not_be_lowered", Line(16), LowLatency::Off, VerdictKind::Latency,
      std::string(kLatency16) + "; low-latency mode could not be set", 16},
     {"latency_although_low_latency_mode_is_on", Line(16), LowLatency::On, VerdictKind::Latency, kLatency16, 16},

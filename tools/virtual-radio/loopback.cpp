@@ -50,7 +50,7 @@ bool Loopback::EchoUntilClosed() {
         if (!stop_.SleepUntil(first + wire + delay)) return false;
         const std::span<std::uint8_t> echo = std::span(burst).first(count);
         const std::size_t damaged = Damage(echo, settings.baud);
-        const bool sent = status != Status::kHangUp && line_.Write(echo);
+        const bool sent = status != Status::kHangUp && line_.Write(echo) && (!options_.loopback.twice || line_.Write(echo));
         const std::string answer = sent ? std::to_string(count) + " bytes" : "none";
         transcript_.Log(ms, Event::kEcho,
                         std::to_string(count) + " bytes at " + std::to_string(settings.baud) + " " + settings.framing,

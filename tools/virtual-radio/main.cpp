@@ -6,6 +6,7 @@
 #include "virtual-radio/pty_line.h"
 #include "virtual-radio/stop_signal.h"
 #include "virtual-radio/transcript.h"
+#include "virtual-radio/vanish_signal.h"
 #include "virtual-radio/virtual_radio.h"
 
 #include <signal.h>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     if (options.realtime) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const std::unique_ptr<PtyLine> line = PtyLine::Create(stop, error);
     if (!line) return Fail(kExitFailure, error);
+    const VanishSignal vanish(line->MasterDescriptor());
     std::cout << line->DevicePath() << std::endl;
 
     if (options.loopback.enabled) {

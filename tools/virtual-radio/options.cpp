@@ -78,6 +78,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
                           std::ostream& err) {
     CLI::App app{"Emulates the QR-5820 radio's flash loader on a pseudo-terminal. Prints the terminal's device "
                  "path on the first line of standard output, then serves loader sessions until SIGTERM or SIGINT. "
+                 "SIGUSR1 makes the device vanish, as an unplugged adapter: the terminal is gone at once, then the "
+                 "radio stops. "
                  "With --loopback it is a loopback plug instead, for testing a cable and adapter.",
                  kProgramName};
     // The faults and the transcript are explained here in full: the installed program has no other guide.
@@ -128,6 +130,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
         ->needs(loopbackMode)
         ->check(CLI::Range(0.0, 1.0))
         ->type_name("RATE");
+    app.add_flag("--loopback-twice", loopback.twice,
+                 "Send every burst back twice, as when an adapter's own echo or a device left on the line answers too")
+        ->needs(loopbackMode);
     app.add_option("--loopback-damage-above", loopback.damageAboveBaud,
                    "Damage bytes only while the other end runs faster than BAUD")
         ->needs(loopbackMode)

@@ -18,6 +18,7 @@ struct LoopbackOptions {
     unsigned delayMs = 0;          // once per burst of bytes, as a USB adapter's latency timer holds them
     double damageRate = 0;         // chance that a byte comes back with one bit changed
     unsigned damageAboveBaud = 0;  // bytes are damaged only while the other end runs faster than this
+    bool twice = false;            // every burst goes back twice, as when something else on the line echoes too
 };
 
 // Everything the command line chooses.

@@ -55,6 +55,9 @@ public:
     // radio goes away (a closing master discards what the other end has not read yet).
     void WaitUntilClosed(std::chrono::milliseconds limit);
 
+    // The master's descriptor, for the vanish control (vanish_signal.h).
+    int MasterDescriptor() const { return master_; }
+
     // Hangs up for good: the other program's reads and writes fail from now on.
     void Close();
 

@@ -1,5 +1,7 @@
 #include "cli/common/port_messages.h"
 
+#include "update/port_sharing.h"
+
 namespace qr5820 {
 namespace {
 
@@ -17,15 +19,6 @@ std::string PermissionText(const OpenDiagnosis& diagnosis) {
 }
 
 }  // namespace
-
-std::string InUseText(const std::vector<PortHolder>& holders) {
-    std::string text = "in use by another program";
-    if (holders.empty()) return text;
-    text += " (";
-    for (size_t i = 0; i < holders.size(); ++i)
-        text += (i ? ", pid " : "pid ") + std::to_string(holders[i].pid) + ": " + holders[i].command;
-    return text + ")";
-}
 
 std::string OpenFailureText(const std::string& path) {
     const OpenDiagnosis diagnosis = DiagnoseOpenFailure(path);

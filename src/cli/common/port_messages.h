@@ -8,9 +8,6 @@
 
 namespace qr5820 {
 
-// "in use by another program (pid 4242: minicom)".
-std::string InUseText(const std::vector<PortHolder>& holders);
-
 // The cause of a failed open of path, found by asking the system once more.
 std::string OpenFailureText(const std::string& path);
 

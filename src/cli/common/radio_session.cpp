@@ -23,6 +23,10 @@ RadioSession::Radio::Radio(RadioSession& session, FrontEnd& ui) : updater(sessio
     updater.observer = &session;
 }
 
+std::string RadioSession::FailureDetail(const Radio& radio, ResultCode code) const {
+    return notes_.FailureDetail(code, radio.link.DeviceVanished() ? devicePath_ : std::string());
+}
+
 void RadioSession::OnStep(const std::string& name) {
     notes_.OnStep(name);
     // The port has opened; the search at the trial speeds shows nothing else for up to about 20 s.
@@ -34,6 +38,11 @@ void RadioSession::OnStep(const std::string& name) {
 void RadioSession::OnTransfer(const WireTransfer& transfer) {
     if (transfer.direction == WireDirection::FromRadio) notes_.OnReply(transfer.reply);
     if (transferListener_) transferListener_->OnTransfer(transfer);
+}
+
+void RadioSession::OnExchange(const ExchangeReport& report) {
+    if (report.kind == ExchangeKind::End && report.answer != Reply::NotSent) endSent_ = true;
+    if (transferListener_) transferListener_->OnExchange(report);
 }
 
 }  // namespace qr5820

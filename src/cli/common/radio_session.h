@@ -12,6 +12,7 @@
 #include "update/updater_state.h"
 #include "update/write_observer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
 
     // ExchangeObserver: keeps the step's bad answer for the detail line; a trace, when set, hears all.
     void OnTransfer(const WireTransfer& transfer) override;
+    void OnExchange(const ExchangeReport& report) override;
+
+    // The end command went out to the loader (answered or not): only then was the loader told to end.
+    bool EndSent() const { return endSent_; }
 
 protected:
     // verb: how the notice at the loader search begins ("Writing", "Reading").
@@ -42,6 +47,9 @@ protected:
         LoaderLink link;
         Updater updater;
     };
+
+    // The detail line after a failure of the protocol, naming a device that went away as the cause.
+    std::string FailureDetail(const Radio& radio, ResultCode code) const;
 
     // A line of information for the person ("Writing through ...").
     virtual void Notice(const std::string& text) = 0;
@@ -61,6 +69,7 @@ private:
     PortTable& table_;
     std::string verb_;
     ExchangeObserver* transferListener_ = nullptr;
+    std::atomic<bool> endSent_{false};
 };
 
 }  // namespace qr5820

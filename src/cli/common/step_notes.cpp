@@ -43,10 +43,10 @@ std::string StepNotes::BlockName() const {
            std::to_string(blockCount_);
 }
 
-std::string StepNotes::FailureDetail(ResultCode code) const {
+std::string StepNotes::FailureDetail(ResultCode code, const std::string& goneDevice) const {
     std::lock_guard lock(mutex_);
     const std::string where = blockTransfer_.empty() ? step_ : BlockName();
-    std::string why = problem_;
+    std::string why = goneDevice.empty() ? problem_ : "the device went away: " + goneDevice + " was disconnected";
     // A NAK to the checksum is the radio's verdict on its flash, not a fault of the line.
     if (code == ResultVerifyFailed && problem_ == kNakText)
         why = "the radio refused the checksum: its flash does not add up to the firmware's checksum "

@@ -19,8 +19,9 @@ public:
     // An answer from the radio, as the exchange that read it judged it.
     void OnReply(Reply reply);
 
-    // "Failed at: block 6 of 7936 (the radio answered NAK). " and what the radio holds.
-    std::string FailureDetail(ResultCode code) const;
+    // "Failed at: block 6 of 7936 (the radio answered NAK). " and what the radio holds. goneDevice: the
+    // device's path when it went away during the step (then that is the cause, not the answer).
+    std::string FailureDetail(ResultCode code, const std::string& goneDevice = {}) const;
     // "Abandoned after block N of M (the last acknowledged). " and what the radio holds.
     std::string AbandonDetail() const;
     // A progress position as people count it: the blocks acknowledged so far (a transfer reports the blocks

@@ -2,21 +2,55 @@
 
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
+#include "cli/common/other_users_check.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/shared_options.h"
 #include "cli/info/info_report.h"
 #include "cli/info/info_session.h"
 #include "cli/info/plain_front_end.h"
 #include "cli/terminal/interrupt_watch.h"
+#include "cli/terminal/typed_answer.h"
+#include "update/port_sharing.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace qr5820 {
+namespace {
+
+// Programs of other users may hold a port unseen, and would take the radio's answers: the person at the
+// terminal decides, a script is refused unless it said go. Returns the exit status when nothing may be read.
+std::optional<int> CheckOtherUsersFirst(const InfoCommandOptions& options, PortTable& table) {
+    const OtherUsersCheck check = CheckOtherUsers(table, options.ports);
+    if (check.Complete()) return std::nullopt;
+    std::fprintf(stderr, "%s\n%s\n", kTitleUncheckedHolders, check.text.c_str());
+    if (options.uncheckedHoldersOk) {
+        std::fprintf(stderr, "Going on: %s was given.\n", kUncheckedHoldersOkOption);
+        return std::nullopt;
+    }
+    const bool terminal = isatty(STDIN_FILENO);
+    const std::optional<bool> ok = terminal ? AskOkOrCancel(stdin, stderr, [] { return false; }) : std::nullopt;
+    if (ok && *ok) return std::nullopt;
+    InfoResult refused;
+    refused.outcome = terminal ? "canceled" : "failed";
+    refused.exitStatus = terminal ? kExitCanceled : kExitError;
+    refused.detail = terminal ? "Not read: canceled before any port was opened." : check.RefusalDetail("Not read");
+    std::fprintf(stderr, "%s\n", refused.detail.c_str());
+    for (const std::string& port : options.ports) {
+        refused.port = port;
+        if (options.json) std::fputs(InfoJson(refused).c_str(), stdout);
+    }
+    return refused.exitStatus;
+}
+
+}  // namespace
+
 CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table) {
     CLI::App* info = app.add_subcommand(
         "info", "Read what a radio holds and what a write would do to it, without touching it (no erase, no write)");
@@ -27,6 +61,7 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& 
     AddFileOption(*info, options.file, "S-record file a write would use in place of the embedded firmware");
     info->add_flag("--boot", options.boot, "Also say whether a write with --boot would rewrite the boot program");
     AddEntrySpeedOption(*info, options.entrySpeed);
+    AddUncheckedHoldersOkOption(*info, options.uncheckedHoldersOk);
     info->add_flag("--json", options.json, "One JSON object per radio on stdout (see the README)");
     info->footer(
         "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage, 3 when interrupted.\n"
@@ -48,6 +83,8 @@ int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmwa
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitError;
     }
+
+    if (const std::optional<int> refused = CheckOtherUsersFirst(options, table)) return *refused;
 
     std::mutex outputMutex;  // radios finish on their own threads; each report stays whole
     const auto notice = [&](const std::string& port, const std::string& text) {

@@ -23,6 +23,7 @@ struct InfoCommandOptions {
     bool boot = false;        // compare the boot program too
     uint32_t entrySpeed = 0;  // trial speed to try first
     bool json = false;        // one JSON object per radio on stdout
+    bool uncheckedHoldersOk = false;  // go on when other users' programs could not be checked for the ports
 };
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table);

@@ -2,6 +2,8 @@
 
 #include "cli/common/json_object.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace qr5820 {
@@ -21,7 +23,7 @@ std::string InfoText(const InfoResult& r) {
     std::string text = r.port + ": " + s.verdict + "\n";
     text += Row("Loader found at", std::to_string(r.facts.loaderBaud) + " baud");
     text += Row("Model", s.model + (s.modelMatches ? " (this updater's model)" : " (another model or market)"));
-    if (!s.modelMatches) return text;
+    if (!s.modelMatches) return text + Row("Model bytes", s.modelBytes);
     text += Row("Boot version", s.bootVersion);
     // A radio without firmware has no type to name.
     text += Row("Firmware", s.firmwareType == "none" ? s.firmwareVersion : s.firmwareType + " " + s.firmwareVersion);
@@ -35,15 +37,21 @@ std::string InfoText(const InfoResult& r) {
 }
 
 std::string InfoTable(const std::vector<InfoResult>& results) {
-    std::string table = "\nPort                      Model      Boot       Firmware   Verdict\n";
+    // Every cell has a text ("-" for what was not read), and each column is as wide as its widest cell.
+    std::vector<std::array<std::string, 5>> rows = {{"Port", "Model", "Boot", "Firmware", "Verdict"}};
     for (const auto& r : results) {
         const bool read = r.outcome == "read";
-        char row[512];
-        std::snprintf(row, sizeof row, "%-25s %-10s %-10s %-10s %s\n", r.port.c_str(),
-                      read ? r.summary.model.c_str() : "-", read ? r.summary.bootVersion.c_str() : "-",
-                      read ? r.summary.firmwareVersion.c_str() : "-",
-                      read ? r.summary.verdict.c_str() : ("not read: " + r.outcome).c_str());
-        table += row;
+        const auto cell = [read](const std::string& text) { return read && !text.empty() ? text : std::string("-"); };
+        rows.push_back({r.port, cell(r.summary.model), cell(r.summary.bootVersion), cell(r.summary.firmwareVersion),
+                        read ? r.summary.verdict : "not read: " + r.outcome});
+    }
+    std::array<size_t, 4> widths{};
+    for (const auto& row : rows)
+        for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    std::string table = "\n";
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < widths.size(); ++i) table += row[i] + std::string(widths[i] - row[i].size() + 1, ' ');
+        table += row[4] + "\n";
     }
     return table;
 }
@@ -56,7 +64,10 @@ std::string InfoJson(const InfoResult& r) {
         .Integer("exit_status", r.exitStatus)
         .String("detail", r.detail);
     if (r.outcome == "read") {
-        object.Integer("loader_baud", r.facts.loaderBaud).String("model", s.model).Bool("model_ok", s.modelMatches);
+        object.Integer("loader_baud", r.facts.loaderBaud)
+            .String("model", s.model)
+            .String("model_bytes", s.modelBytes)
+            .Bool("model_ok", s.modelMatches);
         if (s.modelMatches) {
             object.String("boot_version", s.bootVersion)
                 .String("firmware_type", s.firmwareType)

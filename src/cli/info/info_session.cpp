@@ -10,6 +10,9 @@ namespace qr5820 {
 namespace {
 
 constexpr const char* kCancelledText = "Interrupted: the loader was told to end and the port put back.";
+// The search had not found the loader: no command but its entry tries went out, and there is nothing to end.
+constexpr const char* kCancelledBeforeLoaderText =
+    "Interrupted before the loader answered: nothing was left to end, and the port is back as it was.";
 
 }  // namespace
 
@@ -30,10 +33,11 @@ InfoResult InfoSession::Run() {
     result.detail = HeldByOthersDetail(devicePath_);
     if (result.detail.empty()) {
         report = SurveyRadio(radio.updater, result.facts);
-        if (report.outcome == SurveyOutcome::Canceled) result.detail = kCancelledText;
+        if (report.outcome == SurveyOutcome::Canceled)
+            result.detail = EndSent() ? kCancelledText : kCancelledBeforeLoaderText;
         else if (report.outcome == SurveyOutcome::Failed)
             result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
-                                                                : notes_.FailureDetail(report.code);
+                                                                : FailureDetail(radio, report.code);
     }
     rule_.Finished();
     switch (report.outcome) {

@@ -10,16 +10,19 @@
 namespace qr5820 {
 
 struct RadioSummary {
-    std::string model;            // bytes 0..15 of the identity as text ("PZV7731A")
+    std::string model;            // bytes 0..15 of the identity as said ("PZV7731A", "PZV7731A<FF>EU")
+    std::string modelBytes;       // the same 16 bytes in hex
     bool modelMatches = false;
     std::string bootVersion;      // "B1.00.00"; "no answer" when the radio did not say
     std::string firmwareType;     // "COMMON", "DMR", "NXDN", the letter itself, or "none"
-    std::string firmwareVersion;  // "V0.99.00", or "No Data" when the radio holds none
+    std::string firmwareVersion;  // "V0.99.00", or "No Data" when the radio holds none, "(blank)" for zeros
     std::string typeChange;       // "COMMON -> DMR" when a write would change the type; else empty
     std::string versionChange;    // "V0.99.00 -> V1.00.00"; empty when the versions are equal
     bool bootChecked = false;     // --boot: the boot program is compared
     bool bootWouldBeRewritten = false;
-    std::string verdict;          // "would update V0.99.00 -> V1.00.00", "already V1.00.00", "wrong model: ..."
+    // "would update V0.99.00 -> V1.00.00", "would go back ...", "would change ..." (no order: another type
+    // with the same numbers, or no version), "already V1.00.00", "wrong model: ..."
+    std::string verdict;
 };
 
 // firmware: the prepared state of the firmware a write would use; bootCheck: --boot.

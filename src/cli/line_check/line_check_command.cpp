@@ -74,11 +74,15 @@ int RunLineCheckCommand(const LineCheckOptions& options, PortTable& table) {
     report.Heading(path, speeds.size(), lowLatency);
 
     std::vector<SpeedFinding> findings;
+    // A line silent even after the grace for a late answer stays silent: the other speeds do without it.
+    int lateGraceMs = kLateGraceMs;
     for (const CheckSpeed& speed : speeds) {
-        const SpeedMeasure m = MeasureSpeed(port, speed, options.rounds, [&stop] { return stop.load(); });
+        const SpeedMeasure m = MeasureSpeed(port, speed, options.rounds, lateGraceMs, [&stop] { return stop.load(); });
         if (m.interrupted) break;
         report.Speed(m);
-        findings.push_back({speed.baud, m.result, MedianMs(m.byteMs).value_or(0)});
+        findings.push_back({speed.baud, m.result, MedianMs(m.byteMs).value_or(0), m.lateMs});
+        if (m.result == EchoResult::NoEcho) lateGraceMs = 0;
+        if (m.result == EchoResult::Gone) break;  // nothing more can be learned from a device that is not there
     }
     (void)port.Close();  // the line settings it had go back with it; the findings stand either way
 
@@ -89,6 +93,7 @@ int RunLineCheckCommand(const LineCheckOptions& options, PortTable& table) {
     }
     const LineVerdict verdict = JudgeLine(findings, lowLatency);
     const int status = verdict.kind == VerdictKind::Good ? kExitCompleted : kExitError;
+    if (verdict.kind == VerdictKind::Gone) std::fprintf(stderr, "Cannot use %s: the device went away.\n", path.c_str());
     report.Verdict(verdict, lowLatency, status);
     return status;
 }

@@ -3,6 +3,7 @@
 #include "cli/common/json_object.h"
 #include "cli/line_check/round_trip_stats.h"
 
+#include <cmath>
 #include <optional>
 
 namespace qr5820 {
@@ -20,20 +21,12 @@ const char* LowLatencyWord(LowLatency mode) {
     return "unknown";
 }
 
-const char* ResultWord(EchoResult result) {
-    switch (result) {
-        case EchoResult::Intact: return "intact";
-        case EchoResult::Damaged: return "damaged";
-        case EchoResult::NoEcho: return "no echo";
-        case EchoResult::Refused: return "refused";
-    }
-    return "no echo";
-}
-
-const char* VerdictWord(VerdictKind kind) {
-    switch (kind) {
+// The verdict's word in JSON: a speed's fault is named as its row names it.
+const char* VerdictWord(const LineVerdict& verdict) {
+    switch (verdict.kind) {
         case VerdictKind::NoEcho: return "no echo";
-        case VerdictKind::Damaged: return "damaged";
+        case VerdictKind::Speed:
+        case VerdictKind::Gone: return EchoResultWord(verdict.result);
         case VerdictKind::Latency: return "latency";
         case VerdictKind::Good: break;
     }
@@ -63,16 +56,20 @@ std::string TimesText(const std::vector<double>& ms) {
     return text;
 }
 
+// The row's result with the counts that JSON gives as members, so that both say the same.
 std::string ResultText(const SpeedMeasure& m) {
+    const std::string of = " of " + std::to_string(m.bytesSent) + ")";
     switch (m.result) {
-        case EchoResult::Damaged:
-            return "damaged (" + std::to_string(m.bytesSent - m.bytesIntact) + " of " + std::to_string(m.bytesSent) +
-                   ")";
+        case EchoResult::Damaged: return "damaged (" + std::to_string(m.bytesDamaged) + of;
+        case EchoResult::Lost: return "lost (" + std::to_string(m.bytesMissing) + of;
+        case EchoResult::Late: return "late (" + std::to_string(std::lround(m.lateMs)) + " ms)";
+        case EchoResult::Extra: return "extra bytes (" + std::to_string(m.bytesExtra) + ")";
         case EchoResult::Refused: return "speed refused";
         case EchoResult::Intact:
-        case EchoResult::NoEcho: break;
+        case EchoResult::NoEcho:
+        case EchoResult::Gone: break;
     }
-    return ResultWord(m.result);
+    return EchoResultWord(m.result);
 }
 
 }  // namespace
@@ -111,11 +108,14 @@ void LineCheckReport::Speed(const SpeedMeasure& m) {
             object.Integer("speed_code", m.speed.speedCode);
         else
             object.Null("speed_code");
-        object.String("result", ResultWord(m.result))
+        object.String("result", EchoResultWord(m.result))
             .Integer("bytes_sent", m.bytesSent)
             .Integer("bytes_intact", m.bytesIntact)
             .Integer("bytes_damaged", m.bytesDamaged)
+            .Integer("bytes_missing", m.bytesMissing)
+            .Integer("bytes_extra", m.bytesExtra)
             .Bool("answer_lost", m.answerLost);
+        Ms(object, "late_ms", m.lateMs > 0 ? std::optional<double>(m.lateMs) : std::nullopt);
         Ms(object, "byte_median_ms", MedianMs(m.byteMs));
         Ms(object, "byte_worst_ms", WorstMs(m.byteMs));
         Ms(object, "frame_median_ms", MedianMs(m.frameMs));
@@ -138,7 +138,7 @@ void LineCheckReport::Verdict(const LineVerdict& verdict, LowLatency lowLatency,
         return;
     }
     JsonObject object = Object();
-    object.String("verdict", VerdictWord(verdict.kind)).String("text", verdict.text);
+    object.String("verdict", VerdictWord(verdict)).String("text", verdict.text);
     Ms(object, "latency_ms", verdict.latencyMs);
     Print(object.String("low_latency", LowLatencyWord(lowLatency)).Integer("exit_status", exitStatus).Line());
 }

@@ -2,7 +2,8 @@
 
 #include "cli/line_check/round_trip_stats.h"
 #include "image/image_range.h"
-#include "protocol/loader_link.h"
+#include "protocol/protocol_constants.h"
+#include "protocol/speed_codes.h"
 #include "update/updater_state.h"
 
 #include <algorithm>
@@ -28,11 +29,41 @@ double ExcessLatencyMs(const std::vector<SpeedFinding>& speeds) {
     return MedianMs(std::move(excess)).value_or(0);
 }
 
-std::string DamagedText(uint32_t baud) {
-    const uint32_t normalBaud = BaudForSpeedCode(UpdaterState{}.normalSpeedCode);
-    // Normal helps only when everything up to its speed came back intact.
-    return "bytes damaged at " + std::to_string(baud) + ": use " +
-           (baud > normalBaud ? "Normal speed or another adapter" : "another adapter");
+// What a write can do about a fault that begins at `baud`: run at the fastest transfer speed below it,
+// which came back intact. The loader search needs every trial speed, so a fault at one of them leaves only
+// another adapter.
+std::string Advice(uint32_t baud) {
+    const uint32_t fastestTrial = *std::max_element(std::begin(kTrialBauds), std::end(kTrialBauds));
+    const SpeedCodeRow* fastestIntact = nullptr;
+    for (const SpeedCodeRow& row : kSpeedCodes)
+        if (row.baud < baud && (!fastestIntact || row.baud > fastestIntact->baud)) fastestIntact = &row;
+    if (baud <= fastestTrial || !fastestIntact) return "use another adapter";
+    const UpdaterState defaults;
+    const std::string name = fastestIntact->code == defaults.highSpeedCode     ? ", High"
+                             : fastestIntact->code == defaults.normalSpeedCode ? ", Normal"
+                                                                               : "";
+    return "write at speed code " + std::to_string(fastestIntact->code) + " (" + std::to_string(fastestIntact->baud) +
+           name + ") or slower, or use another adapter";
+}
+
+std::string SpeedFaultText(const SpeedFinding& s) {
+    const std::string at = std::to_string(s.baud);
+    switch (s.result) {
+        case EchoResult::Damaged: return "bytes damaged at " + at + ": " + Advice(s.baud);
+        case EchoResult::Lost: return "answers lost at " + at + ": " + Advice(s.baud);
+        case EchoResult::NoEcho: return "no echo at " + at + ": " + Advice(s.baud);
+        case EchoResult::Refused: return "speed " + at + " refused by the adapter: " + Advice(s.baud);
+        case EchoResult::Late:
+            return "answers late at " + at + ": one took " + std::to_string(std::lround(s.lateMs)) +
+                   " ms, longer than a write waits; use another adapter";
+        case EchoResult::Extra:
+            return "extra bytes at " + at +
+                   ": something besides the bridge answers on the line (a device still connected, or an adapter "
+                   "that echoes by itself)";
+        case EchoResult::Intact:
+        case EchoResult::Gone: break;
+    }
+    return {};
 }
 
 std::string LatencyText(double latencyMs, LowLatency lowLatency) {
@@ -47,20 +78,42 @@ std::string LatencyText(double latencyMs, LowLatency lowLatency) {
 
 }  // namespace
 
+const char* EchoResultWord(EchoResult result) {
+    switch (result) {
+        case EchoResult::Intact: return "intact";
+        case EchoResult::Extra: return "extra bytes";
+        case EchoResult::Damaged: return "damaged";
+        case EchoResult::Late: return "late";
+        case EchoResult::Lost: return "lost";
+        case EchoResult::NoEcho: return "no echo";
+        case EchoResult::Refused: return "refused";
+        case EchoResult::Gone: return "device gone";
+    }
+    return "no echo";
+}
+
 LineVerdict JudgeLine(const std::vector<SpeedFinding>& speeds, LowLatency lowLatency) {
+    const double latencyMs = ExcessLatencyMs(speeds);
+    for (const SpeedFinding& s : speeds)
+        if (s.result == EchoResult::Gone)
+            return {VerdictKind::Gone, EchoResult::Gone,
+                    "the device went away at " + std::to_string(s.baud) +
+                        ": it was disconnected during the check, which says nothing of the line; connect it and "
+                        "check again",
+                    latencyMs};
     const bool anyEcho = std::any_of(speeds.begin(), speeds.end(), [](const SpeedFinding& s) {
-        return s.result == EchoResult::Intact || s.result == EchoResult::Damaged;
+        return s.result != EchoResult::NoEcho && s.result != EchoResult::Refused;
     });
-    if (!anyEcho) return {VerdictKind::NoEcho, "no echo: bridge TXD and RXD to test the cable and adapter"};
+    if (!anyEcho)
+        return {VerdictKind::NoEcho, EchoResult::NoEcho, "no echo: bridge TXD and RXD to test the cable and adapter"};
 
     const SpeedFinding* slowestBad = nullptr;
     for (const SpeedFinding& s : speeds)
         if (s.result != EchoResult::Intact && (!slowestBad || s.baud < slowestBad->baud)) slowestBad = &s;
-    const double latencyMs = ExcessLatencyMs(speeds);
-    if (slowestBad) return {VerdictKind::Damaged, DamagedText(slowestBad->baud), latencyMs};
+    if (slowestBad) return {VerdictKind::Speed, slowestBad->result, SpeedFaultText(*slowestBad), latencyMs};
     if (latencyMs >= kNoticeableLatencyMs)
-        return {VerdictKind::Latency, LatencyText(latencyMs, lowLatency), latencyMs};
-    return {VerdictKind::Good, "line good", latencyMs};
+        return {VerdictKind::Latency, EchoResult::Intact, LatencyText(latencyMs, lowLatency), latencyMs};
+    return {VerdictKind::Good, EchoResult::Intact, "line good", latencyMs};
 }
 
 }  // namespace qr5820

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that takes the process's interrupts while writes run (on Linux SIGINT, SIGTERM and
-// SIGHUP; on Windows Ctrl+C, Ctrl+Break and the console closing). The system's handler only passes the
+// SIGHUP, but not one that was ignored when the program started, as under nohup; on Windows Ctrl+C,
+// Ctrl+Break and the console closing). The system's handler only passes the
 // interrupt on; one thread of the watch's own calls onInterrupt, which fans out to every Write.
 // posix_interrupt_watch.cpp and win32_interrupt_watch.cpp implement it.
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +27,13 @@ void OnSignal(int signal) {
     errno = saved;
 }
 
+// A signal ignored when the program started stays ignored, as POSIX programs do: `nohup` and shells that
+// run a job with SIGINT ignored mean that nobody may stop it that way.
+bool IgnoredAtStart(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 struct InterruptWatch::Watching {
@@ -33,6 +41,8 @@ struct InterruptWatch::Watching {
     int readFd = -1;
     int writeFd = -1;
     sigset_t savedMask{};
+    sigset_t watched{};  // the signals this watch took over
+    struct sigaction savedActions[std::size(kWatchedSignals)] {};
     std::thread thread;
 
     void Run() {
@@ -59,12 +69,15 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kWatchedSignals) sigaction(signal, &action, nullptr);
+    sigset_t& watched = w.watched;
+    sigemptyset(&watched);
+    for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+        if (IgnoredAtStart(kWatchedSignals[i])) continue;
+        sigaction(kWatchedSignals[i], &action, &w.savedActions[i]);
+        sigaddset(&watched, kWatchedSignals[i]);
+    }
     // Only the watching thread takes the signals: an interrupted poll or read in a Write would look like
     // a failure of the line. Threads started later (the Writes, their workers) inherit the blocked mask.
-    sigset_t watched;
-    sigemptyset(&watched);
-    for (int signal : kWatchedSignals) sigaddset(&watched, signal);
     pthread_sigmask(SIG_BLOCK, &watched, &w.savedMask);
     w.thread = std::thread([&w, watched] {
         pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
@@ -76,9 +89,11 @@ InterruptWatch::~InterruptWatch() {
     if (!watching_) return;
     Watching& w = *watching_;
     // An interrupt still pending when the writes have ended means nothing; drop it rather than die of it.
-    for (int signal : kWatchedSignals) std::signal(signal, SIG_IGN);
+    for (int signal : kWatchedSignals)
+        if (sigismember(&w.watched, signal)) std::signal(signal, SIG_IGN);
     pthread_sigmask(SIG_SETMASK, &w.savedMask, nullptr);
-    for (int signal : kWatchedSignals) std::signal(signal, SIG_DFL);
+    for (size_t i = 0; i < std::size(kWatchedSignals); ++i)
+        if (sigismember(&w.watched, kWatchedSignals[i])) sigaction(kWatchedSignals[i], &w.savedActions[i], nullptr);
     signalPipe.store(-1);
     const unsigned char stop = kStopWatching;
     [[maybe_unused]] ssize_t n = ::write(w.writeFd, &stop, 1);

@@ -45,8 +45,6 @@ public:
 
 private:
     BoxAnswer Ask(const std::string& title, const std::string& text);
-    // Waits for a typed line, or for an interrupt (then false).
-    bool ReadAnswerLine(std::string& line);
 
     std::string port_;
     QuestionPolicy policy_;

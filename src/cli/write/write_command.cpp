@@ -2,6 +2,7 @@
 
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
+#include "cli/common/other_users_check.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/protocol_trace.h"
 #include "cli/common/shared_options.h"
@@ -14,11 +15,13 @@
 #include "platform/port_status.h"
 #include "update/image_state.h"
 #include "update/messages.h"
+#include "update/port_sharing.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -51,9 +54,10 @@ QuestionPolicy PolicyFor(const WriteCommandOptions& options) {
 // controlling terminal; the question's text goes there too when the events go to a file, a pipe or JSON.
 using TerminalFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-QuestionTerminal AskingTerminal(const WriteCommandOptions& options, TerminalFile& owned) {
+// asking: a question will be asked at the terminal whatever --yes says.
+QuestionTerminal AskingTerminal(const WriteCommandOptions& options, TerminalFile& owned, bool asking) {
     QuestionTerminal terminal{stdin, stderr, options.json || !isatty(STDOUT_FILENO)};
-    if (PolicyFor(options) != QuestionPolicy::Ask || isatty(STDERR_FILENO)) return terminal;
+    if (!asking || isatty(STDERR_FILENO)) return terminal;
     owned.reset(OpenTerminalForQuestions());
     if (owned) terminal.prompt = owned.get();
     return terminal;
@@ -78,6 +82,30 @@ bool PrepareState(UpdaterState& state, FirmwareImage& image, std::span<const uin
     return problem.empty();
 }
 
+// Programs of other users may hold a port unseen: the person at the terminal decides, a script is refused
+// unless it said go. Returns the exit status when the write must not start.
+std::optional<int> CheckOtherUsersFirst(const WriteCommandOptions& options, PortTable& table, WriteEvents& events) {
+    const OtherUsersCheck check = CheckOtherUsers(table, options.ports);
+    if (check.Complete()) return std::nullopt;
+    if (options.uncheckedHoldersOk) {
+        events.Notice("", std::string(kTitleUncheckedHolders) + "\n" + check.text + "\nGoing on: " +
+                              kUncheckedHoldersOkOption + " was given.");
+        return std::nullopt;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        events.Box("", kTitleUncheckedHolders, check.text, BoxIcon::Warning);
+        events.Detail("", check.RefusalDetail("Not written"));
+        return kExitError;
+    }
+    TerminalFile owned(nullptr, std::fclose);
+    SessionFrontEnd asking("", QuestionPolicy::Ask, events, AskingTerminal(options, owned, true), [] { return false; });
+    if (asking.ShowMessageBox(check.text, kTitleUncheckedHolders, BoxIcon::Warning, BoxButtons::OkCancel) ==
+        BoxAnswer::Ok)
+        return std::nullopt;
+    events.Detail("", "Not written: canceled before any port was opened.");
+    return kExitCanceled;
+}
+
 }  // namespace
 
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable& table) {
@@ -97,6 +125,7 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable
     AddEntrySpeedOption(*write, options.entrySpeed);
     write->add_flag("-y,--yes", options.yes,
                     "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
+    AddUncheckedHoldersOkOption(*write, options.uncheckedHoldersOk);
     write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
     write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
         ->check(CLI::Validator(CheckNotEmpty, "FILE"));
@@ -121,7 +150,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     const std::unique_ptr<WriteEvents> events = MakeEvents(options);
     const QuestionPolicy policy = PolicyFor(options);
     TerminalFile ownedTerminal(nullptr, std::fclose);
-    const QuestionTerminal terminal = AskingTerminal(options, ownedTerminal);
+    const QuestionTerminal terminal = AskingTerminal(options, ownedTerminal, policy == QuestionPolicy::Ask);
 
     UpdaterState prepared;
     SessionFrontEnd setupUi("", policy, *events, terminal, [] { return false; });
@@ -138,6 +167,8 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
             return kExitUsage;
         }
     }
+
+    if (const std::optional<int> refused = CheckOtherUsersFirst(options, table, *events)) return *refused;
 
     std::vector<std::unique_ptr<WriteSession>> sessions;
     for (const auto& port : options.ports)

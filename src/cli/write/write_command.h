@@ -25,6 +25,7 @@ struct WriteCommandOptions {
     int normalCode = kDefaultNormalSpeedCode;
     int highCode = kDefaultHighSpeedCode;
     bool yes = false;                // answer OK to every question
+    bool uncheckedHoldersOk = false; // go on when other users' programs could not be checked for the ports
     bool json = false;               // JSON Lines on stdout
     std::string trace;               // protocol trace file
     uint32_t entrySpeed = 0;         // trial speed to try first

@@ -57,7 +57,7 @@ WriteResult WriteSession::Run() {
                         : report.outcome == WriteOutcome::Abandoned ? notes_.AbandonDetail()
                         : report.outcome == WriteOutcome::Canceled  ? (rule_.Interrupted() ? kCancelledText : "")
                         : report.code == ResultPortOpenFailed       ? OpenFailureDetail(port_, devicePath_)
-                                                                    : notes_.FailureDetail(report.code);
+                                                                    : FailureDetail(radio, report.code);
         if (!result.detail.empty()) events_.Detail(port_, result.detail);
     }
     rule_.Finished();
