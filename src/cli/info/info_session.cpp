@@ -9,7 +9,7 @@
 namespace qr5820 {
 namespace {
 
-constexpr const char* kCancelledText = "Interrupted: the loader was told to end and the port put back.";
+constexpr const char* kCanceledText = "Interrupted: the loader was told to end and the port put back.";
 
 }  // namespace
 
@@ -23,6 +23,7 @@ InfoResult InfoSession::Run() {
     const auto started = std::chrono::steady_clock::now();
     InfoResult result;
     result.port = port_;
+    result.device = devicePath_;
     PlainFrontEnd ui;  // reading asks nothing; the survey needs a front end only to wait for its worker
     Radio radio(*this, ui);
 
@@ -30,7 +31,7 @@ InfoResult InfoSession::Run() {
     result.detail = HeldByOthersDetail(devicePath_);
     if (result.detail.empty()) {
         report = SurveyRadio(radio.updater, result.facts);
-        if (report.outcome == SurveyOutcome::Canceled) result.detail = kCancelledText;
+        if (report.outcome == SurveyOutcome::Canceled) result.detail = kCanceledText;
         else if (report.outcome == SurveyOutcome::Failed)
             result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
                                                                 : notes_.FailureDetail(report.code);
