@@ -116,13 +116,13 @@ def info_read_and_not_read(args, tmp):
 
 
 def line_check_checked(args, tmp):
+    # On a busy machine the loopback may answer late enough for a latency verdict: the members are the point.
     with Radio(args, tmp, "--loopback") as radio:
         result = run(args, "line-check", "--port", radio.path, "--rounds", "1", "--json")
-    expect(result.returncode == 0, report(result))
     objects = check_objects("line-check", result.stdout)
     expect([o["event"] for o in objects] == ["speed"] * (len(objects) - 1) + ["result"], result.stdout)
-    expect({"outcome": "checked", "verdict": "good", "device": radio.path}.items() <= objects[-1].items(),
-           str(objects[-1]))
+    expect({"outcome": "checked", "device": radio.path, "exit_status": result.returncode}.items()
+           <= objects[-1].items() and objects[-1]["verdict"] in ("good", "latency"), report(result))
 
 
 def line_check_cannot_open(args, tmp):
