@@ -58,8 +58,10 @@ screenshots: build windows
 	@tests/app/with-openbox.sh build/tests/app/desktop_screenshots docs/screenshots
 	@tests/windows/windows_screenshots.py build build-windows docs/screenshots
 
-# The Debian package, built in build/ with CPack.
-package: build
+# The Debian package, built in build/ with CPack from the programs and documents it holds (not the tests).
+package: deps
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR5820_WERROR=$(WERROR) >/dev/null
+	@cmake --build build -j $(JOBS) --target package_contents
 	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/qr5820-updater_*.deb
 
 # Unpacks the package and runs its programs, then lintian.

@@ -1,6 +1,11 @@
 # The Debian package (make package): the three programs, the desktop entry and icon (installed by
-# src/app), manual pages, README, copyright and changelog. Dependencies come from the binaries.
+# src/app), manual pages, the user's guide (installed as README.md) with the description of the JSON output,
+# copyright and changelog. Dependencies come from the binaries.
 include(GNUInstallDirs)
+
+# Installing (and so cpack) builds only what the package holds, the target package_contents below, not
+# every test and benchmark of the tree.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS qr5820 qr5820-virtual-radio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -28,8 +33,18 @@ install(FILES ${man_build_dir}/qr5820.1.gz ${man_build_dir}/qr5820-virtual-radio
 if(QR5820_DESKTOP)
   install(FILES ${man_build_dir}/qr5820-updater.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/copyright ${man_build_dir}/changelog.gz
+# The repository's README.md is for developers; the package's is the user's guide.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${package_doc_dir} RENAME README.md)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/json-schema.md ${PROJECT_SOURCE_DIR}/docs/copyright
+              ${man_build_dir}/changelog.gz
         DESTINATION ${package_doc_dir})
+
+# Everything the install rules above (and src/app's) take from the build.
+add_custom_target(package_contents)
+add_dependencies(package_contents compressed_docs qr5820 qr5820-virtual-radio)
+if(QR5820_DESKTOP)
+  add_dependencies(package_contents qr5820-updater)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qr5820-updater)

@@ -3,7 +3,7 @@
 ; packaging/windows/CMakeLists.txt runs it (make windows-installer):
 ;   makensis -DVERSION=x.y.z -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe>
 ;            [-DICON=<the programs' .ico>] [-DWITH_DESKTOP_PROGRAM] installer.nsi
-; STAGE holds qr5820.exe, README.md, copyright.txt and, with WITH_DESKTOP_PROGRAM, the desktop program
+; STAGE holds qr5820.exe, README.md, json-schema.md, copyright.txt and, with WITH_DESKTOP_PROGRAM, the desktop program
 ; qr5820-updater.exe, which then also gets a Start-menu shortcut.
 
 !ifndef VERSION | STAGE | OUTFILE
@@ -71,6 +71,7 @@ Section "Install"
   SetOutPath "$INSTDIR"
   File "${STAGE}/qr5820.exe"
   File "${STAGE}/README.md"
+  File "${STAGE}/json-schema.md"
   File "${STAGE}/copyright.txt"
 !ifdef WITH_DESKTOP_PROGRAM
   File "${STAGE}/${DESKTOP_PROGRAM}"
@@ -102,6 +103,7 @@ Section "Uninstall"
   Delete "$INSTDIR\qr5820.exe"
   Delete "$INSTDIR\${DESKTOP_PROGRAM}"
   Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\json-schema.md"
   Delete "$INSTDIR\copyright.txt"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"

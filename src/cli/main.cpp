@@ -1,6 +1,8 @@
 // qr5820: the command-line front end of the updater.
 
 #include "cli/common/exit_status.h"
+#include "cli/common/shared_options.h"
+#include "cli/common/usage_errors.h"
 #include "cli/image/image_command.h"
 #include "cli/info/info_command.h"
 #include "cli/line_check/line_check_command.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Firmware updater for the QR-5820 two-way radio", "qr5820"};
     app.set_version_flag("--version", [&image] { return ProgramVersionText(image); });
     app.require_subcommand(1);
+    qr5820::UseOwnUsageErrors(app);
 
     qr5820::ImageCommandOptions imageOptions;
     CLI::App* imageCommand = qr5820::AddImageCommand(app, imageOptions);
@@ -69,6 +72,11 @@ int main(int argc, char** argv) {
     CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions, ports);
     qr5820::WriteCommandOptions writeOptions;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
+    // Every help ends where the whole story is.
+    const std::string guide = "The user's guide: " + qr5820::UserGuidePath() + " (and man qr5820).";
+    app.footer(guide);
+    for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand})
+        command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);
 
     try {
         app.parse(argc, argv);

@@ -32,11 +32,14 @@ dev_t DeviceOfFd(int fd) {
     return st.st_rdev;
 }
 
+constexpr unsigned kFirstPtsMajor = 136, kLastPtsMajor = 143;
+
+bool IsPseudoTerminal(dev_t device) { return major(device) >= kFirstPtsMajor && major(device) <= kLastPtsMajor; }
+
 // Pseudo-terminal slaves (majors 136..143) have no sysfs entry; every other tty's says subsystem "tty".
 // Everything else (/dev/null, which every shell holds) is no port anyone can hold.
 bool IsTerminalDevice(dev_t device) {
-    constexpr unsigned kFirstPtsMajor = 136, kLastPtsMajor = 143;
-    if (major(device) >= kFirstPtsMajor && major(device) <= kLastPtsMajor) return true;
+    if (IsPseudoTerminal(device)) return true;
     std::error_code ec;
     const fs::path entry = "/sys/dev/char/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
     return fs::read_symlink(entry / "subsystem", ec).filename() == "tty";
@@ -47,6 +50,23 @@ std::string FirstLine(const fs::path& file) {
     std::string line;
     std::getline(in, line);
     return line;
+}
+
+// The number N of /dev/pts/N.
+long PseudoTerminalIndex(dev_t device) {
+    return static_cast<long>((major(device) - kFirstPtsMajor) * 256 + minor(device));
+}
+
+// The descriptor is a pseudo-terminal master (an open /dev/ptmx) of pts index; the kernel names the index
+// in the descriptor's fdinfo.
+bool IsMasterOf(const fs::path& fd, long index) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(fd, ec).string();
+    if (ec || (target != "/dev/ptmx" && target != "/dev/pts/ptmx")) return false;
+    std::ifstream info(fd.parent_path().parent_path() / "fdinfo" / fd.filename());
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("tty-index:", 0) == 0) return std::stol(line.substr(10)) == index;
+    return false;
 }
 
 // The command name of a process (its comm), readable for every process.
@@ -118,12 +138,13 @@ HolderSearch SearchPortHolders(const std::string& path) {
         // A login or getty on the port has it as its controlling terminal, which shows without its files.
         bool holds = stat.controllingTerminal == device;
         std::error_code fdError;
+        bool holdsSlave = false, holdsMaster = false;
         // stat() follows each descriptor to its device without opening anything.
         for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
-            if (holds) break;
-            holds = DeviceOf(fd.path().string()) == device;
+            holdsSlave = holdsSlave || DeviceOf(fd.path().string()) == device;
+            holdsMaster = holdsMaster || (IsPseudoTerminal(device) && IsMasterOf(fd.path(), PseudoTerminalIndex(device)));
         }
-        if (holds) search.holders.push_back({std::stoi(pid), CommandOf(pid)});
+        if (holds || holdsSlave) search.holders.push_back({std::stoi(pid), CommandOf(pid), holdsMaster});
         else if (fdError == std::errc::permission_denied) search.unchecked.push_back({std::stoi(pid), CommandOf(pid)});
     }
     return search;

@@ -10,6 +10,9 @@ namespace qr5820 {
 struct PortHolder {
     int pid = 0;
     std::string command;
+    // It also holds the master side of this pseudo-terminal: it is the line's far end as well (a pair
+    // made by socat keeps both ends of each pseudo-terminal open).
+    bool holdsBothEnds = false;
 };
 
 // Who may be using a terminal device besides this process, as far as this user may look (under /proc).

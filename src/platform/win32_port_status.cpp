@@ -46,6 +46,13 @@ bool DeviceExists(const std::string& path) {
 
 OpenDiagnosis DiagnoseOpenFailure(const std::string& path) {
     OpenDiagnosis result;
+    // A folder or a file answers an exclusive open with "access denied" as a busy port does; the system's
+    // device names, and what is named in its device namespace (\\.\...), are never files.
+    const bool deviceName = DeviceExists(path) || DosDeviceName(path) != path;
+    if (!deviceName && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        result.cause = OpenFailure::NotADevice;
+        return result;
+    }
     const HANDLE handle = CreateFileA(DeviceNamespacePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

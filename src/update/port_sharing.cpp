@@ -72,14 +72,22 @@ std::string KnownProgramsAdvice(const std::vector<std::string>& paths, const Hol
     return "Running now and known to take serial ports:" + running;
 }
 
+std::string HolderText(const PortHolder& holder) {
+    std::string text = "pid " + std::to_string(holder.pid) + ": " + holder.command;
+    if (!holder.holdsBothEnds) return text;
+    text += ", which holds both ends of this pseudo-terminal";
+    // socat keeps the slave side of a PTY address open unless told to wait for another program to open it.
+    if (holder.command == "socat") text += "; give socat this end's PTY address with the option wait-slave";
+    return text;
+}
+
 }  // namespace
 
 std::string InUseText(const std::vector<PortHolder>& holders) {
     std::string text = "in use by another program";
     if (holders.empty()) return text;
     text += " (";
-    for (size_t i = 0; i < holders.size(); ++i)
-        text += (i ? ", pid " : "pid ") + std::to_string(holders[i].pid) + ": " + holders[i].command;
+    for (size_t i = 0; i < holders.size(); ++i) text += (i ? "; " : "") + HolderText(holders[i]);
     return text + ")";
 }
 

@@ -148,7 +148,8 @@ def json_gives_one_object_per_speed_and_the_verdict(args, tmp):
     objects = json_objects(result)
     expect(len(objects) == len(SPEEDS) + 1, report(result))
     for speed, row in zip(SPEEDS, objects):
-        expect(row["port"] == radio.path and row["speed"] == speed and row["result"] == "intact", str(row))
+        expect(row["event"] == "speed" and row["port"] == radio.path and row["baud"] == speed and
+               row["result"] == "intact", str(row))
         expect(row["trial"] == (speed in TRIAL_SPEEDS) and row["speed_code"] == SPEED_CODES.get(speed), str(row))
         expect(row["bytes_sent"] == 2 + 2 * 135 and row["bytes_intact"] == row["bytes_sent"], str(row))
         expect(row["bytes_damaged"] == 0 and row["answer_lost"] is False and row["bytes_missing"] == 0
@@ -157,8 +158,8 @@ def json_gives_one_object_per_speed_and_the_verdict(args, tmp):
             expect(isinstance(row[key], (int, float)) and row[key] >= 0, "%s: %s" % (key, row))
         expect(row["byte_median_ms"] <= row["byte_worst_ms"], str(row))
     last = objects[-1]
-    expect(last == {**last, "port": radio.path, "verdict": "good", "text": "line good", "low_latency": "unknown",
-                    "exit_status": 0}, str(last))
+    expect(last == {**last, "event": "result", "port": radio.path, "outcome": "checked", "verdict": "good",
+                    "text": "line good", "low_latency": "unknown", "exit_status": 0}, str(last))
 
 
 def ports_that_cannot_be_opened(args, tmp):
@@ -167,6 +168,7 @@ def ports_that_cannot_be_opened(args, tmp):
     cases = [
         ("no such device", "/dev/qr5820-absent", "Cannot open /dev/qr5820-absent: no such device (see `qr5820 ports`)"),
         ("a regular file", plain, "Cannot open %s: not a serial device (not a device at all)" % plain),
+        ("a folder", "/etc", "Cannot open /etc: not a serial device (not a device at all)"),
         ("a device that is no tty", "/dev/null", "Cannot open /dev/null: not a serial device"),
         ("a number outside the table", "250", "Port 250 is not in the port table (see `qr5820 ports`)."),
     ]
@@ -176,8 +178,10 @@ def ports_that_cannot_be_opened(args, tmp):
                "%s\n%s" % (name, report(result)))
         expect(result.stdout == "", "%s: a check was printed\n%s" % (name, report(result)))
         in_json = line_check(args, "--port", port, "--json")
-        expect(in_json.returncode == 1 and json_objects(in_json) == [
-            {"port": port, "verdict": "cannot open", "text": cause, "exit_status": 1}], report(in_json))
+        objects = json_objects(in_json)
+        expect(in_json.returncode == 1 and len(objects) == 1 and objects[0] == {
+            **objects[0], "event": "result", "port": port, "outcome": "failed", "exit_status": 1, "detail": cause},
+            report(in_json))
 
     with Radio(args, tmp, "--loopback") as radio:
         holder = os.open(radio.path, os.O_RDWR | os.O_NOCTTY)

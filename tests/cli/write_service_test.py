@@ -18,7 +18,7 @@ import time
 from cli_support import (COMPLETED, MAIN_FIRST, NOBODY, Radio, embedded_ranges, expect, main_range, report, run_case,
                          start_write, wait_for_line, wait_for_text, write)
 
-CANCELLED = "Cancelled before the radio's flash was touched."
+CANCELED = "Canceled before the radio's flash was touched."
 CANNOT_OPEN = "Error\nThe COM port cannot be opened."
 INCOMPLETE = "The radio holds incomplete firmware: write it again."
 UNTOUCHED = "The radio's flash was not touched."
@@ -46,7 +46,7 @@ def interrupt_during_loader_search_cancels(args, tmp):
             result = finish(process)
             stopped_after = time.monotonic() - sent
         expect(result.returncode == 3, "%s\n%s" % (sig, report(result)))
-        expect(CANCELLED in result.stderr, report(result))
+        expect(CANCELED in result.stderr, report(result))
         expect(COMPLETED not in result.stdout, report(result))
         expect(stopped_after < 3, "%s took %.1f s to stop" % (sig, stopped_after))
         expect(no_flash_touched(radio), radio.transcript())
@@ -65,7 +65,7 @@ def interrupt_at_a_question_answers_cancel(args, tmp):
     os.close(slave)
     expect(result.returncode == 3, report(result))
     expect("Cancel (interrupted)" in result.stdout and "Operation has been canceled" in result.stdout, report(result))
-    expect(CANCELLED in result.stderr, report(result))
+    expect(CANCELED in result.stderr, report(result))
     expect(no_flash_touched(radio), radio.transcript())
     expect(radio.events("end"), "the loader was not told to end:\n" + radio.transcript())
 
@@ -128,7 +128,7 @@ def port_settings_are_restored_on_close(args, tmp):
     exclusive = fcntl.ioctl(slave, TIOCGEXCL, b"\0\0\0\0")
     os.close(slave)
     os.close(master)
-    expect(result.returncode == 3 and CANCELLED in result.stderr, report(result))
+    expect(result.returncode == 3 and CANCELED in result.stderr, report(result))
     expect(after == before, "settings before %s, after %s" % (before, after))
     expect(struct.unpack("i", exclusive)[0] == 0, "the terminal was left in exclusive mode")
 
@@ -230,7 +230,7 @@ def json_lines_and_trace(args, tmp):
     expect(events[0] == "start" and events[-1] == "result", result.stdout)
     expect(objects[-1]["exit_status"] == 0 and objects[-1]["outcome"] == "completed", result.stdout)
     expect({"step", "message", "answer", "progress"} <= set(events), result.stdout)
-    expect({"event": "message", "port": radio.path, "title": "Updater for QR-5820", "text": COMPLETED,
+    expect({"schema": 1, "event": "message", "port": radio.path, "title": "Updater for QR-5820", "text": COMPLETED,
             "icon": "information"} in objects, result.stdout)
     progress = [o for o in objects if o["event"] == "progress"]
     expect(progress[-1]["position"] == progress[-1]["maximum"] == 7936 and progress[-1]["bytes_per_second"] > 0,

@@ -69,7 +69,7 @@ TEST(SpecialSettingsRules, SetNeedsAFileChosenInThisRunWhileTheBoxIsTicked) {
     EXPECT_EQ(view.boxes[0].title, "ERROR");
     EXPECT_EQ(view.boxes[0].icon, BoxIcon::Error);
 
-    // A cancelled file dialog changes nothing.
+    // A canceled file dialog changes nothing.
     settings.OnRefer();
     EXPECT_EQ(view.filtersAsked, std::vector<std::string>{"MOT File(*.srec)|*.srec"});
     EXPECT_EQ(view.texts[SettingsControl::Path], "");

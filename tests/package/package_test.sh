@@ -22,11 +22,20 @@ for file in usr/bin/qr5820 usr/bin/qr5820-updater usr/bin/qr5820-virtual-radio \
             usr/share/icons/hicolor/256x256/apps/qr5820-updater.png \
             usr/share/man/man1/qr5820.1.gz usr/share/man/man1/qr5820-updater.1.gz \
             usr/share/man/man1/qr5820-virtual-radio.1.gz \
-            usr/share/doc/qr5820-updater/README.md usr/share/doc/qr5820-updater/copyright \
+            usr/share/doc/qr5820-updater/README.md usr/share/doc/qr5820-updater/json-schema.md \
+            usr/share/doc/qr5820-updater/copyright \
             usr/share/doc/qr5820-updater/changelog.gz; do
   [ -s "$root/$file" ] || fail "$file is missing"
 done
 echo "files: all there"
+
+guide="$root/usr/share/doc/qr5820-updater/README.md"
+head -n 1 "$guide" | grep -qx "# QR-5820 Updater: user's guide" || fail "the installed README.md is not the user's guide"
+# The help names the guide where this copy of the program keeps it.
+"$root/usr/bin/qr5820" --help | grep -qF "The user's guide: $guide" || fail "qr5820 --help does not name $guide"
+"$root/usr/bin/qr5820" write --help | grep -qF "(described in $root/usr/share/doc/qr5820-updater/json-schema.md)" ||
+  fail "qr5820 write --help does not name the installed json-schema.md"
+echo "the user's guide is the installed README.md, and the help names it"
 
 "$root/usr/bin/qr5820" --version | grep -q "qr5820" || fail "qr5820 --version printed nothing useful"
 "$root/usr/bin/qr5820" image >"$root/image.out" || fail "qr5820 image failed"

@@ -23,7 +23,7 @@ from wine_prefix import fail, report, setup_failure
 PRODUCT = "QR5820 Updater"
 CLI = "qr5820.exe"
 DESKTOP = "qr5820-updater.exe"
-TEXTS = ("README.md", "copyright.txt")
+TEXTS = ("README.md", "json-schema.md", "copyright.txt")
 UNINSTALLER = "uninstall.exe"
 INSTALL_DIR = "C:\\Program Files\\" + PRODUCT
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\%s.lnk" % PRODUCT
@@ -65,8 +65,8 @@ def zip_holds_the_programs_and_texts(portable_zip, packaged):
             data = z.read(name)
             if name.endswith(".exe") and not data.startswith(b"MZ"):
                 fail("%s in the zip is not a Windows program" % name)
-        if not z.read("README.md").startswith(b"# qr5820-updater\r\n"):
-            fail("the zip's README.md is not the project's README with Windows line ends")
+        if not z.read("README.md").startswith(b"# QR-5820 Updater: user's guide\r\n"):
+            fail("the zip's README.md is not the user's guide with Windows line ends")
         print("zip: " + ", ".join("%s (%d bytes)" % (i.filename, i.file_size) for i in z.infolist()))
         return {name: z.read(name) for name in packaged}
 

@@ -2,7 +2,7 @@
 """qr5820.exe under wine against the virtual radio: the radio's pseudo-terminal becomes a COM port of a
 fresh wine prefix, and the Windows program lists it, writes through it, and stops on a wrong model and on a
 question without a terminal
-or on Ctrl+C.
+or on Ctrl+C; a folder or a file given as the port is named as no serial device.
 
 usage: wine_test.py NATIVE_BUILD WINDOWS_BUILD
 Exit 0 when every case passes; 1 on a failure; 2 when the set-up (wine, the radio) failed."""
@@ -107,8 +107,17 @@ def interrupt_before_the_flash_cancels(wine, exe, radios):
         write.kill()
         fail("qr5820.exe did not end after Ctrl+C")
     result = subprocess.CompletedProcess(write.args, write.returncode, out, err)
-    if result.returncode != 3 or "Cancelled before the radio's flash was touched." not in result.stderr:
+    if result.returncode != 3 or "Canceled before the radio's flash was touched." not in result.stderr:
         fail("Ctrl+C during the loader search did not cancel with status 3\n" + report(result))
+
+
+def files_and_folders_are_no_serial_devices(wine, exe, _radios):
+    # Windows answers an exclusive open of these "access denied", as it does for a port another program holds.
+    for name, port in (("a folder", "C:\\windows"), ("a file", "C:\\windows\\win.ini")):
+        result = qr5820(wine, exe, "info", "--port", port)
+        cause = "Cannot open %s: not a serial device (not a device at all)" % port
+        if result.returncode != 1 or cause not in result.stdout or "in use" in result.stdout + result.stderr:
+            fail("%s as the port is not named as no serial device\n%s" % (name, report(result)))
 
 
 def wrong_model_is_an_error(wine, exe, _radios):
@@ -141,6 +150,7 @@ def main():
                 ports_lists_the_com_ports(wine, exe, radios)
                 cancels_without_a_terminal(wine, exe, radios)
                 wrong_model_is_an_error(wine, exe, radios)
+                files_and_folders_are_no_serial_devices(wine, exe, radios)
                 interrupt_before_the_flash_cancels(wine, exe, radios)
                 writes_the_whole_firmware(wine, exe, radios, srec)
             finally:

@@ -49,4 +49,10 @@ JsonObject& JsonObject::Fixed(std::string_view name, double value, int decimals)
 
 JsonObject& JsonObject::Null(std::string_view name) { return Member(name, "null"); }
 
+JsonObject JsonEvent(std::string_view event) {
+    JsonObject object;
+    object.Integer("schema", kJsonSchemaVersion).String("event", event);
+    return object;
+}
+
 }  // namespace qr5820

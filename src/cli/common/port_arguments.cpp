@@ -24,7 +24,7 @@ void SetPortArgument(PortTable& table, SerialPort& port, const std::string& argu
 std::string CheckPortArgument(PortTable& table, const std::string& port) {
     if (port.empty()) return "a port is a device path or a number";
     if (IsPortNumber(port) && (port.size() > 3 || std::stoi(port) < 1 || std::stoi(port) > kHighestPortNumber))
-        return "port numbers run from 1 to " + std::to_string(kHighestPortNumber);
+        return "port numbers run from 1 to " + std::to_string(kHighestPortNumber) + ", not " + port;
     // Raw mode and the exclusive lock would leave the person's own terminal unusable.
     const std::string path = PortArgumentPath(table, port);
     if (!path.empty() && IsOwnTerminal(path))

@@ -23,6 +23,7 @@ public:
     // From the interrupt thread.
     InterruptEffect Interrupt() { return rule_.OnInterrupt(InterruptRule::Clock::now()); }
     const std::string& port() const { return port_; }
+    const std::string& device() const { return devicePath_; }
 
     // WriteObserver
     void OnStep(const std::string& name) override;

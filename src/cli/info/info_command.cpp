@@ -62,7 +62,7 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& 
     info->add_flag("--boot", options.boot, "Also say whether a write with --boot would rewrite the boot program");
     AddEntrySpeedOption(*info, options.entrySpeed);
     AddUncheckedHoldersOkOption(*info, options.uncheckedHoldersOk);
-    info->add_flag("--json", options.json, "One JSON object per radio on stdout (see the README)");
+    AddJsonFlag(*info, options.json, "One JSON object per radio on stdout");
     info->footer(
         "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage, 3 when interrupted.\n"
         "An interrupt (Ctrl-C) stops at once: the loader, if it answered, is told to end, and the port is put back.");
@@ -96,9 +96,14 @@ int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmwa
         sessions.push_back(std::make_unique<InfoSession>(port, options.entrySpeed, firmware, options.boot, notice, table));
 
     // Reading never touches the flash: every interrupt stops every radio at once.
-    InterruptWatch watch([&] {
-        for (const auto& session : sessions) session->Interrupt();
-    });
+    InterruptWatch watch(
+        [&] {
+            for (const auto& session : sessions) session->Interrupt();
+        },
+        [&] {
+            std::lock_guard lock(outputMutex);
+            std::fputs("\n", stderr);
+        });
 
     std::vector<InfoResult> results(sessions.size());
     const auto read = [&](size_t i) {

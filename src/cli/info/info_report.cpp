@@ -15,6 +15,14 @@ std::string Row(const char* label, const std::string& value) {
     return line;
 }
 
+// What the radio did not say is null, never a word a person reads in its place.
+void StringOrNull(JsonObject& object, const char* name, bool known, const std::string& text) {
+    if (known)
+        object.String(name, text);
+    else
+        object.Null(name);
+}
+
 }  // namespace
 
 std::string InfoText(const InfoResult& r) {
@@ -26,7 +34,7 @@ std::string InfoText(const InfoResult& r) {
     if (!s.modelMatches) return text + Row("Model bytes", s.modelBytes);
     text += Row("Boot version", s.bootVersion);
     // A radio without firmware has no type to name.
-    text += Row("Firmware", s.firmwareType == "none" ? s.firmwareVersion : s.firmwareType + " " + s.firmwareVersion);
+    text += Row("Firmware", s.firmwareType.empty() ? s.firmwareVersion : s.firmwareType + " " + s.firmwareVersion);
     text += Row("A write would", std::string("pass the model check; ") +
                                      (s.typeChange.empty() ? "keep the firmware type"
                                                            : "change the firmware type " + s.typeChange) +
@@ -58,27 +66,29 @@ std::string InfoTable(const std::vector<InfoResult>& results) {
 
 std::string InfoJson(const InfoResult& r) {
     const RadioSummary& s = r.summary;
-    JsonObject object;
+    JsonObject object = JsonEvent("result");
     object.String("port", r.port)
+        .String("device", r.device)
         .String("outcome", r.outcome)
         .Integer("exit_status", r.exitStatus)
-        .String("detail", r.detail);
+        .String("detail", r.detail)
+        .Fixed("seconds", r.seconds, 3);
     if (r.outcome == "read") {
         object.Integer("loader_baud", r.facts.loaderBaud)
             .String("model", s.model)
             .String("model_bytes", s.modelBytes)
             .Bool("model_ok", s.modelMatches);
         if (s.modelMatches) {
-            object.String("boot_version", s.bootVersion)
-                .String("firmware_type", s.firmwareType)
-                .String("firmware_version", s.firmwareVersion)
-                .String("type_change", s.typeChange)
+            StringOrNull(object, "boot_version", s.bootVersionRead, s.bootVersion);
+            StringOrNull(object, "firmware_type", !s.firmwareType.empty(), s.firmwareType);
+            StringOrNull(object, "firmware_version", s.firmwarePresent, s.firmwareVersion);
+            object.String("type_change", s.typeChange)
                 .String("version_change", s.versionChange);
             if (s.bootChecked) object.Bool("boot_rewrite", s.bootWouldBeRewritten);
         }
         object.String("verdict", s.verdict);
     }
-    return object.Fixed("seconds", r.seconds, 3).Line();
+    return object.Line();
 }
 
 }  // namespace qr5820

@@ -9,9 +9,9 @@
 namespace qr5820 {
 namespace {
 
-constexpr const char* kCancelledText = "Interrupted: the loader was told to end and the port put back.";
+constexpr const char* kCanceledText = "Interrupted: the loader was told to end and the port put back.";
 // The search had not found the loader: no command but its entry tries went out, and there is nothing to end.
-constexpr const char* kCancelledBeforeLoaderText =
+constexpr const char* kCanceledBeforeLoaderText =
     "Interrupted before the loader answered: nothing was left to end, and the port is back as it was.";
 
 }  // namespace
@@ -26,6 +26,7 @@ InfoResult InfoSession::Run() {
     const auto started = std::chrono::steady_clock::now();
     InfoResult result;
     result.port = port_;
+    result.device = devicePath_;
     PlainFrontEnd ui;  // reading asks nothing; the survey needs a front end only to wait for its worker
     Radio radio(*this, ui);
 
@@ -34,7 +35,7 @@ InfoResult InfoSession::Run() {
     if (result.detail.empty()) {
         report = SurveyRadio(radio.updater, result.facts);
         if (report.outcome == SurveyOutcome::Canceled)
-            result.detail = EndSent() ? kCancelledText : kCancelledBeforeLoaderText;
+            result.detail = EndSent() ? kCanceledText : kCanceledBeforeLoaderText;
         else if (report.outcome == SurveyOutcome::Failed)
             result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
                                                                 : FailureDetail(radio, report.code);

@@ -14,6 +14,7 @@ namespace qr5820 {
 
 struct InfoResult {
     std::string port;
+    std::string device;   // the device the port names; empty for a number outside the port table
     int exitStatus = 0;
     std::string outcome;  // "read", "canceled", "failed"
     std::string detail;   // why it was not read; empty when it was

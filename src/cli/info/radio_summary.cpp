@@ -47,7 +47,7 @@ std::string RecordHex(const Bytes& bytes, size_t count) {
 }
 
 std::string TypeText(uint8_t letter) {
-    if (letter == 0 || letter == kUnset) return "none";
+    if (letter == 0 || letter == kUnset) return {};
     const char* known = FirmwareTypeText(letter);
     return known ? known : std::string(1, static_cast<char>(letter));
 }
@@ -63,11 +63,13 @@ RadioSummary SummarizeRadio(const RadioFacts& facts, const UpdaterState& firmwar
         s.verdict = "wrong model: a write would be refused";
         return s;
     }
+    s.bootVersionRead = facts.bootVersionRead;
     s.bootVersion = facts.bootVersionRead ? RecordText(facts.bootVersion, facts.bootVersion.size()) : "no answer";
 
     const Version& program = firmware.mainVersion;
     const std::string programVersion = RecordText(program, program.size());
     const bool noFirmware = facts.firmwareInfo[0] == kUnset;
+    s.firmwarePresent = !noFirmware;
     s.firmwareType = TypeText(facts.firmwareInfo[0]);
     s.firmwareVersion = noFirmware ? "No Data" : RecordText(facts.firmwareInfo, program.size());
     // A write asks about a type change only when the radio names a known type.

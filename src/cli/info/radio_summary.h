@@ -13,8 +13,10 @@ struct RadioSummary {
     std::string model;            // bytes 0..15 of the identity as said ("PZV7731A", "PZV7731A<FF>EU")
     std::string modelBytes;       // the same 16 bytes in hex
     bool modelMatches = false;
+    bool bootVersionRead = false;
     std::string bootVersion;      // "B1.00.00"; "no answer" when the radio did not say
-    std::string firmwareType;     // "COMMON", "DMR", "NXDN", the letter itself, or "none"
+    bool firmwarePresent = false;
+    std::string firmwareType;     // "COMMON", "DMR", "NXDN", the letter itself; empty when the radio names none
     std::string firmwareVersion;  // "V0.99.00", or "No Data" when the radio holds none, "(blank)" for zeros
     std::string typeChange;       // "COMMON -> DMR" when a write would change the type; else empty
     std::string versionChange;    // "V0.99.00 -> V1.00.00"; empty when the versions are equal

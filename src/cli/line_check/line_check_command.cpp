@@ -3,6 +3,7 @@
 #include "cli/common/exit_status.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/port_messages.h"
+#include "cli/common/shared_options.h"
 #include "cli/line_check/line_check_plan.h"
 #include "cli/line_check/line_check_report.h"
 #include "cli/line_check/line_probe.h"
@@ -40,15 +41,16 @@ CLI::App* AddLineCheckCommand(CLI::App& app, LineCheckOptions& options, PortTabl
         "line-check", "Test the cable and adapter: with TXD and RXD bridged, send test patterns at every speed a "
                       "write uses and check what comes back");
     check->add_option("--port", options.port, "Device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`)")
+        ->type_name("DEVICE")
         ->required()
-        ->check(CLI::Validator([&table](const std::string& port) { return CheckPortArgument(table, port); }, "PORT"));
+        ->check(CLI::Validator([&table](const std::string& port) { return CheckPortArgument(table, port); }, ""));
     check->add_option("--rounds", options.rounds,
                       "Send N single bytes and N " + std::to_string(FrameBytes()) +
                           "-byte frames at each speed; the times shown are their median and worst")
         ->capture_default_str()
         ->type_name("N")
-        ->check(CLI::Range(1, kMostRounds));
-    check->add_flag("--json", options.json, "One JSON object per speed and a last one with the verdict");
+        ->check(WholeNumberIn(1, kMostRounds, "a number of rounds"));
+    AddJsonFlag(*check, options.json, "One JSON object per speed and a last one with the verdict");
     check->footer(
         "Bridge the adapter's TXD and RXD (or plug the radio's cable into a loopback plug); no radio is needed. "
         "The patterns hold no byte of the loader's entry command, so a loader on the line never answers them.\n"
@@ -58,15 +60,15 @@ CLI::App* AddLineCheckCommand(CLI::App& app, LineCheckOptions& options, PortTabl
 }
 
 int RunLineCheckCommand(const LineCheckOptions& options, PortTable& table) {
-    LineCheckReport report(stdout, options.json, options.port, options.rounds);
+    const std::string path = PortArgumentPath(table, options.port);
+    LineCheckReport report(stdout, options.json, options.port, path, options.rounds);
     std::atomic<bool> stop{false};
-    InterruptWatch watch([&stop] { stop = true; });
+    InterruptWatch watch([&stop] { stop = true; }, [] { std::fputs("\n", stderr); });
 
     SerialPort port;
-    const std::string path = PortArgumentPath(table, options.port);
     if (const std::string problem = OpenPort(table, port, options.port, path); !problem.empty()) {
         std::fprintf(stderr, "%s\n%s\n%s\n", kTitleError, kTextPortOpenFailed, problem.c_str());
-        report.Ended("cannot open", problem, kExitError);
+        report.Ended("failed", problem, kExitError);
         return kExitError;
     }
     const LowLatency lowLatency = port.LowLatencyMode();
@@ -88,7 +90,7 @@ int RunLineCheckCommand(const LineCheckOptions& options, PortTable& table) {
 
     if (stop) {
         std::fprintf(stderr, "%s\n", kInterruptedText);
-        report.Ended("interrupted", kInterruptedText, kExitCanceled);
+        report.Ended("canceled", kInterruptedText, kExitCanceled);
         return kExitCanceled;
     }
     const LineVerdict verdict = JudgeLine(findings, lowLatency);

@@ -74,8 +74,8 @@ std::string ResultText(const SpeedMeasure& m) {
 
 }  // namespace
 
-LineCheckReport::LineCheckReport(std::FILE* out, bool json, std::string port, int rounds)
-    : out_(out), json_(json), port_(std::move(port)), rounds_(rounds) {}
+LineCheckReport::LineCheckReport(std::FILE* out, bool json, std::string port, std::string device, int rounds)
+    : out_(out), json_(json), port_(std::move(port)), device_(std::move(device)), rounds_(rounds) {}
 
 // A closed pipe or a full disk only makes the printing fail; the check still ends and puts the port back.
 void LineCheckReport::Print(const std::string& text) {
@@ -83,9 +83,20 @@ void LineCheckReport::Print(const std::string& text) {
     std::fflush(out_);
 }
 
-JsonObject LineCheckReport::Object() const {
-    JsonObject object;
+JsonObject LineCheckReport::Object(const char* event) const {
+    JsonObject object = JsonEvent(event);
     object.String("port", port_);
+    return object;
+}
+
+JsonObject LineCheckReport::Result(const char* outcome, int exitStatus, const std::string& detail) const {
+    JsonObject object = Object("result");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    object.String("device", device_)
+        .String("outcome", outcome)
+        .Integer("exit_status", exitStatus)
+        .String("detail", detail)
+        .Fixed("seconds", seconds, 3);
     return object;
 }
 
@@ -102,8 +113,8 @@ void LineCheckReport::Heading(const std::string& device, size_t speeds, LowLaten
 
 void LineCheckReport::Speed(const SpeedMeasure& m) {
     if (json_) {
-        JsonObject object = Object();
-        object.Integer("speed", m.speed.baud).Bool("trial", m.speed.trial);
+        JsonObject object = Object("speed");
+        object.Integer("baud", m.speed.baud).Bool("trial", m.speed.trial);
         if (m.speed.speedCode)
             object.Integer("speed_code", m.speed.speedCode);
         else
@@ -137,15 +148,14 @@ void LineCheckReport::Verdict(const LineVerdict& verdict, LowLatency lowLatency,
         Print(verdict.text + "\n");
         return;
     }
-    JsonObject object = Object();
+    JsonObject object = Result("checked", exitStatus, "");
     object.String("verdict", VerdictWord(verdict)).String("text", verdict.text);
     Ms(object, "latency_ms", verdict.latencyMs);
-    Print(object.String("low_latency", LowLatencyWord(lowLatency)).Integer("exit_status", exitStatus).Line());
+    Print(object.String("low_latency", LowLatencyWord(lowLatency)).Line());
 }
 
-void LineCheckReport::Ended(const char* verdict, const std::string& text, int exitStatus) {
-    if (!json_) return;
-    Print(Object().String("verdict", verdict).String("text", text).Integer("exit_status", exitStatus).Line());
+void LineCheckReport::Ended(const char* outcome, const std::string& detail, int exitStatus) {
+    if (json_) Print(Result(outcome, exitStatus, detail).Line());
 }
 
 }  // namespace qr5820

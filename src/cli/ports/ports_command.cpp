@@ -1,6 +1,7 @@
 #include "cli/ports/ports_command.h"
 
 #include "cli/common/json_object.h"
+#include "cli/common/shared_options.h"
 #include "platform/port_details.h"
 #include "platform/port_status.h"
 #include "platform/port_table.h"
@@ -43,7 +44,7 @@ void PrintText(const PortRow& row) {
 void PrintJson(const PortRow& row) {
     const PortDetails& d = row.details;
     const std::string usbId = d.IsUsb() ? d.vendorId + ":" + d.productId : std::string();
-    JsonObject object;
+    JsonObject object = JsonEvent("port");
     object.Integer("number", row.number)
         .String("device", row.path)
         .String("by_id", d.byIdPath)
@@ -78,7 +79,7 @@ int RunPortsCommand(const PortsCommandOptions& options, PortTable& ports) {
 CLI::App* AddPortsCommand(CLI::App& app, PortsCommandOptions& options) {
     CLI::App* ports = app.add_subcommand(
         "ports", "List the serial ports (number, device, stable name, USB adapter, busy) without opening any");
-    ports->add_flag("--json", options.json, "One JSON object per port");
+    AddJsonFlag(*ports, options.json, "One JSON object per port");
     return ports;
 }
 

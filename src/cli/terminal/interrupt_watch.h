@@ -12,8 +12,11 @@ namespace qr5820 {
 
 class InterruptWatch {
 public:
-    // Construct it on the thread that starts the writes, before it starts them.
-    explicit InterruptWatch(std::function<void()> onInterrupt);
+    // Construct it on the thread that starts the writes, before it starts them. onTypedEcho, when given, is
+    // called first for SIGINT while stderr is a terminal that echoes control characters (on Linux): a Ctrl-C
+    // typed there shows as "^C" where the cursor was, and onTypedEcho ends that line, so that what follows
+    // starts on a line of its own.
+    explicit InterruptWatch(std::function<void()> onInterrupt, std::function<void()> onTypedEcho = {});
     // Puts back the earlier handlers and ends the thread.
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;

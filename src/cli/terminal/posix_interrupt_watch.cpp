@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <pthread.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,10 +35,18 @@ bool IgnoredAtStart(int signal) {
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+// The terminal on stderr echoes what is typed, control characters as ^C.
+bool StderrEchoesControlCharacters() {
+    termios settings{};
+    return isatty(STDERR_FILENO) && tcgetattr(STDERR_FILENO, &settings) == 0 &&
+           (settings.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
 }  // namespace
 
 struct InterruptWatch::Watching {
     std::function<void()> onInterrupt;
+    std::function<void()> onTypedEcho;
     int readFd = -1;
     int writeFd = -1;
     sigset_t savedMask{};
@@ -51,17 +60,19 @@ struct InterruptWatch::Watching {
             const ssize_t n = ::read(readFd, &byte, 1);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0 || byte == kStopWatching) return;
+            if (byte == SIGINT && onTypedEcho && StderrEchoesControlCharacters()) onTypedEcho();
             onInterrupt();
         }
     }
 };
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) {
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt, std::function<void()> onTypedEcho) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     watching_ = std::make_unique<Watching>();
     Watching& w = *watching_;
     w.onInterrupt = std::move(onInterrupt);
+    w.onTypedEcho = std::move(onTypedEcho);
     w.readFd = fds[0];
     w.writeFd = fds[1];
     signalPipe.store(w.writeFd);

@@ -28,6 +28,8 @@ public:
     void SetPosition(int position);
     // Ends the live line so that a message starts on a line of its own; the next position draws anew.
     void BreakLine() { EndLine(); }
+    // The live line is drawn and not yet ended.
+    bool LineOpen() const { return lineOpen_; }
 
     // The live bar's text: bar, blocks, percent, rate and time left, in at most `room` characters
     // (0: no limit); the bar narrows first, then goes, then the text is cut.

@@ -32,7 +32,8 @@ struct InterruptWatch::Watching {
     }
 };
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) {
+// The console shows nothing for a Ctrl+C that a program handles: onTypedEcho has no line to end here.
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt, std::function<void()>) {
     const HANDLE semaphore = CreateSemaphoreA(nullptr, 0, LONG_MAX, nullptr);
     if (!semaphore) return;
     watching_ = std::make_unique<Watching>();

@@ -1,6 +1,7 @@
 #include "cli/write/json_events.h"
 
 #include "cli/terminal/progress_display.h"
+#include "protocol/speed_codes.h"
 
 namespace qr5820 {
 
@@ -18,8 +19,8 @@ const char* IconName(BoxIcon icon) {
 namespace {
 
 JsonObject Event(const char* event, const std::string& port) {
-    JsonObject object;
-    object.String("event", event).String("port", port);
+    JsonObject object = JsonEvent(event);
+    object.String("port", port);
     return object;
 }
 
@@ -30,9 +31,15 @@ void JsonEvents::Emit(const JsonObject& object) {
     std::fflush(out_);
 }
 
-void JsonEvents::Start(const std::string& port, const std::string& firmware, const std::string& checksum) {
+void JsonEvents::Start(const WriteStart& start) {
     std::lock_guard lock(mutex_);
-    Emit(Event("start", port).String("firmware", firmware).String("checksum", checksum));
+    Emit(Event("start", start.port)
+             .String("device", start.device)
+             .String("title", start.title)
+             .String("firmware_version", start.firmwareVersion)
+             .String("checksum", start.checksum)
+             .Integer("speed_code", start.speedCode)
+             .Integer("baud", BaudForSpeedCode(start.speedCode)));
 }
 
 void JsonEvents::Notice(const std::string& port, const std::string& text) {
@@ -87,13 +94,20 @@ void JsonEvents::Detail(const std::string& port, const std::string& text) {
 void JsonEvents::Result(const WriteResult& result) {
     std::lock_guard lock(mutex_);
     Emit(Event("result", result.port)
-             .Integer("exit_status", result.exitStatus)
+             .String("device", result.device)
              .String("outcome", result.outcome)
+             .Integer("exit_status", result.exitStatus)
              .String("detail", result.detail)
              .Fixed("seconds", result.seconds, 3));
 }
 
 // Every Write has already reported its own result; a script reads the last "result" of each port.
 void JsonEvents::Summary(const std::vector<WriteResult>&) {}
+
+// The JSON goes elsewhere; only a question's prompt shares that terminal.
+void JsonEvents::EndTypedLine() {
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace qr5820

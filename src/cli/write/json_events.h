@@ -1,6 +1,6 @@
 #pragma once
-// `qr5820 write --json`: JSON Lines on stdout, one object per event, each with "event" and "port".
-// The schema is in the README. Nothing else is written to stdout.
+// `qr5820 write --json`: JSON Lines on stdout, one object per event, each with "schema", "event" and "port"
+// (docs/json-schema.md). Nothing else is written to stdout.
 
 #include "cli/common/json_object.h"
 #include "cli/write/write_events.h"
@@ -16,7 +16,7 @@ class JsonEvents : public WriteEvents {
 public:
     explicit JsonEvents(std::FILE* out) : out_(out) {}
 
-    void Start(const std::string& port, const std::string& firmware, const std::string& checksum) override;
+    void Start(const WriteStart& start) override;
     void Notice(const std::string& port, const std::string& text) override;
     void Step(const std::string& port, const std::string& name) override;
     void Box(const std::string& port, const std::string& title, const std::string& text, BoxIcon icon) override;
@@ -26,6 +26,7 @@ public:
     void Detail(const std::string& port, const std::string& text) override;
     void Result(const WriteResult& result) override;
     void Summary(const std::vector<WriteResult>& results) override;
+    void EndTypedLine() override;
 
 private:
     struct Bar {
@@ -34,7 +35,7 @@ private:
         bool started = false;
         std::chrono::steady_clock::time_point start{};
     };
-    // Writes one object, begun by Event() with "event" and "port".
+    // Writes one object, begun by Event() with "schema", "event" and "port".
     void Emit(const JsonObject& object);
 
     std::mutex mutex_;

@@ -83,13 +83,12 @@ void TextEvents::Line(std::FILE* to, const std::string& text) {
     if (board_) board_->Draw(err_);
 }
 
-void TextEvents::Start(const std::string& port, const std::string& firmware, const std::string& checksum) {
+void TextEvents::Start(const WriteStart& start) {
     std::lock_guard lock(mutex_);
     // Every radio gets the same firmware: people need to read it once.
     if (started_) return;
     started_ = true;
-    (void)port;
-    Line(out_, firmware + "\nChecksum: " + checksum + "\n");
+    Line(out_, start.title + "\nChecksum: " + start.checksum + "\n");
 }
 
 void TextEvents::Notice(const std::string& port, const std::string& text) {
@@ -183,6 +182,20 @@ void TextEvents::Summary(const std::vector<WriteResult>& results) {
     }
     std::fputs(table.c_str(), out_);
     std::fflush(out_);
+}
+
+void TextEvents::EndTypedLine() {
+    std::lock_guard lock(mutex_);
+    for (auto& [port, bar] : bars_) {
+        if (bar->LineOpen()) {
+            bar->BreakLine();
+            return;
+        }
+    }
+    std::fputs("\n", err_);
+    std::fflush(err_);
+    // The ^C stands below the live bars now: one more line to climb over at the next redraw.
+    if (board_ && board_->drawn > 0) ++board_->drawn;
 }
 
 }  // namespace qr5820

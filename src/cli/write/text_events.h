@@ -20,7 +20,7 @@ public:
     TextEvents(std::FILE* out, std::FILE* err, ProgressStyle progress, const std::vector<std::string>& ports);
     ~TextEvents() override;
 
-    void Start(const std::string& port, const std::string& firmware, const std::string& checksum) override;
+    void Start(const WriteStart& start) override;
     void Notice(const std::string& port, const std::string& text) override;
     void Step(const std::string& port, const std::string& name) override;
     void Box(const std::string& port, const std::string& title, const std::string& text, BoxIcon icon) override;
@@ -30,6 +30,7 @@ public:
     void Detail(const std::string& port, const std::string& text) override;
     void Result(const WriteResult& result) override;
     void Summary(const std::vector<WriteResult>& results) override;
+    void EndTypedLine() override;
 
 private:
     struct Board;  // the live bars of several ports

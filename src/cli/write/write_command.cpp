@@ -13,6 +13,7 @@
 #include "cli/write/text_events.h"
 #include "cli/write/write_session.h"
 #include "platform/port_status.h"
+#include "image/signature.h"
 #include "update/image_state.h"
 #include "update/messages.h"
 #include "update/port_sharing.h"
@@ -115,20 +116,24 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable
                   "radios at once",
                   table);
     write->add_option("--speed", options.speed, "Transfer speed: high or normal (default high)")
-        ->check(CLI::IsMember({"high", "normal"}, CLI::ignore_case));
+        ->type_name("high|normal")
+        ->transform(OneWordOf({"high", "normal"}));
     write->add_flag("--boot", options.boot, "Check the radio's boot version and rewrite the boot program if it differs");
     AddFileOption(*write, options.file, "S-record file to write in place of the embedded firmware");
     write->add_option("--normal-code", options.normalCode, "Speed code behind \"Normal\" (1-7, default 4 = 115200)")
-        ->check(CLI::Range(1, 7));
+        ->type_name("N")
+        ->check(WholeNumberIn(1, 7, "a speed code"));
     write->add_option("--high-code", options.highCode, "Speed code behind \"High\" (1-7, default 5 = 230400)")
-        ->check(CLI::Range(1, 7));
+        ->type_name("N")
+        ->check(WholeNumberIn(1, 7, "a speed code"));
     AddEntrySpeedOption(*write, options.entrySpeed);
     write->add_flag("-y,--yes", options.yes,
                     "Answer OK to every question (without it and without a terminal: Cancel); needed with several ports");
     AddUncheckedHoldersOkOption(*write, options.uncheckedHoldersOk);
-    write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
+    AddJsonFlag(*write, options.json, "JSON Lines on stdout, one object per event");
     write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
-        ->check(CLI::Validator(CheckNotEmpty, "FILE"));
+        ->type_name("FILE")
+        ->check(CLI::Validator(CheckNotEmpty, ""));
     write->footer(
         "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
         "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
@@ -175,7 +180,10 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
         sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
                                                           prepared, *events, trace.get(), table));
     for (const auto& session : sessions)
-        events->Start(session->port(), WindowTitle(prepared, /*imageValid=*/true), ChecksumText(prepared.mainChecksum));
+        events->Start(WriteStart{session->port(), session->device(), WindowTitle(prepared, /*imageValid=*/true),
+                                 VersionText(prepared.mainVersion), ChecksumText(prepared.mainChecksum),
+                                 prepared.speedChoice == kSpeedChoiceNormal ? prepared.normalSpeedCode
+                                                                            : prepared.highSpeedCode});
 
     // One thread hears every interrupt and applies the rule to each Write.
     InterruptWatch watch([&] {
@@ -189,7 +197,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
             if (effect == InterruptEffect::Abandon)
                 events->Notice(session->port(), "Abandoning the write after the block in flight.");
         }
-    });
+    }, [&] { events->EndTypedLine(); });
 
     std::vector<WriteResult> results(sessions.size());
     if (sessions.size() == 1) {

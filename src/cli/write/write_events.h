@@ -10,8 +10,19 @@
 
 namespace qr5820 {
 
+// What a radio is about to be written with, told once per port before its Write begins.
+struct WriteStart {
+    std::string port;
+    std::string device;           // the device the port names; empty for a number outside the port table
+    std::string title;            // the title line with the firmware's version, as the desktop program shows it
+    std::string firmwareVersion;  // "V1.00.00"
+    std::string checksum;         // four hex digits
+    int speedCode = 0;            // the transfer speed the radio will be asked for
+};
+
 struct WriteResult {
     std::string port;
+    std::string device;   // as in WriteStart
     int exitStatus = 0;
     std::string outcome;  // "completed", "canceled", "failed", "abandoned"
     std::string detail;   // why, when it did not complete; empty after "Writing completed."
@@ -22,7 +33,7 @@ class WriteEvents {
 public:
     virtual ~WriteEvents() = default;
 
-    virtual void Start(const std::string& port, const std::string& firmware, const std::string& checksum) = 0;
+    virtual void Start(const WriteStart& start) = 0;
     // A line of information that is no box ("Writing through ...", the interrupt warning).
     virtual void Notice(const std::string& port, const std::string& text) = 0;
     virtual void Step(const std::string& port, const std::string& name) = 0;
@@ -36,6 +47,8 @@ public:
     virtual void Result(const WriteResult& result) = 0;
     // After every Write has ended.
     virtual void Summary(const std::vector<WriteResult>& results) = 0;
+    // The terminal on stderr has shown a typed Ctrl-C as "^C" where its cursor was: end that line.
+    virtual void EndTypedLine() = 0;
 };
 
 const char* IconName(BoxIcon icon);

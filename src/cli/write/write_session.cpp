@@ -10,7 +10,7 @@
 namespace qr5820 {
 namespace {
 
-constexpr const char* kCancelledText = "Cancelled before the radio's flash was touched.";
+constexpr const char* kCanceledText = "Canceled before the radio's flash was touched.";
 
 const char* OutcomeName(WriteOutcome outcome) {
     switch (outcome) {
@@ -45,6 +45,7 @@ WriteResult WriteSession::Run() {
 
     WriteResult result;
     result.port = port_;
+    result.device = devicePath_;
     const std::string held = HeldByOthersDetail(devicePath_);
     WriteReport report{WriteOutcome::Failed, ResultPortOpenFailed};
     if (!held.empty()) {
@@ -55,7 +56,7 @@ WriteResult WriteSession::Run() {
         report = OnWrite(radio.updater);
         result.detail = report.outcome == WriteOutcome::Completed ? std::string()
                         : report.outcome == WriteOutcome::Abandoned ? notes_.AbandonDetail()
-                        : report.outcome == WriteOutcome::Canceled  ? (rule_.Interrupted() ? kCancelledText : "")
+                        : report.outcome == WriteOutcome::Canceled  ? (rule_.Interrupted() ? kCanceledText : "")
                         : report.code == ResultPortOpenFailed       ? OpenFailureDetail(port_, devicePath_)
                                                                     : FailureDetail(radio, report.code);
         if (!result.detail.empty()) events_.Detail(port_, result.detail);
