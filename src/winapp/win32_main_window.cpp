@@ -71,6 +71,14 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam) {
         case WM_CLOSE:
             behaviour_.OnCancel();
             return TRUE;
+        case WM_SETFOCUS:
+            // The dialog's own handling would pass the focus on to a control (the first that takes it, a
+            // read-only box while a Write holds the others).
+            return holdingFocus_ ? TRUE : FALSE;
+        case WM_ACTIVATE:
+            if (!holdingFocus_ || LOWORD(wParam) == WA_INACTIVE) return FALSE;
+            SetFocus(dialog_);
+            return TRUE;
         case WM_QUERYENDSESSION:
             SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, behaviour_.MaySessionEnd() ? TRUE : FALSE);
             return TRUE;

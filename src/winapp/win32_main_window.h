@@ -33,6 +33,7 @@ public:
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
+    void HoldFocusOnWindow(bool hold) override;
     void SetWaitCursor(bool waiting) override;
     void ShowBanner(const desktop::BannerTexts& texts) override;
     void HideBanner() override;
@@ -66,6 +67,9 @@ private:
     HCURSOR cursorBeforeWait_ = nullptr;
     // A control that lost the focus by being disabled gets it back when it is enabled again.
     HWND focusBeforeDisable_ = nullptr;
+    // While the focus is held on the window: the control that had it before.
+    bool holdingFocus_ = false;
+    HWND focusBeforeHold_ = nullptr;
     desktop::MainDialogBehaviour behaviour_;
 };
 
