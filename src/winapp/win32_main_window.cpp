@@ -58,6 +58,8 @@ void MainWindow::OnInitDialog() {
     SetWindowIcons(dialog_, instance_);
     AddAboutToSystemMenu(dialog_);
     portTip_.Attach(dialog_, GetDlgItem(dialog_, IDC_PORT_LIST));
+    for (int list : {IDC_PORT_LIST, IDC_SPEED_LIST}) PassAltF4ToWindow(GetDlgItem(dialog_, list));
+    outsideCloseRequests_.Admit(dialog_);
     behaviour_.OnInitDialog();
 }
 

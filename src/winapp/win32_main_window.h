@@ -6,6 +6,7 @@
 #include "desktop/main_view.h"
 #include "winapp/win32_banner.h"
 #include "winapp/win32_list_tooltip.h"
+#include "winapp/win32_outside_close_requests.h"
 #include "winapp/win32_worker_wait.h"
 
 #include <windows.h>
@@ -62,6 +63,7 @@ private:
     Banner banner_;
     WorkerWait workerWait_;
     ListToolTip portTip_;
+    OutsideCloseRequests outsideCloseRequests_;
     // The device behind each entry of the port list, shown as the list's tooltip.
     std::vector<std::string> portDetails_;
     HCURSOR cursorBeforeWait_ = nullptr;
