@@ -5,7 +5,8 @@ the title names the embedded firmware's version, a close request asks "Confirmat
 drop down), Cancel at the version question leaves the radio's flash untouched, the version question stays
 open through a refused log-off and another program's close request until the person answers it, a Write
 through the COM port that leads to a virtual radio completes while close requests and the session's end are
-refused, and Exit with OK ends the program with status 0.
+refused and no text shows selected in the read-only checksum box, and Exit with OK ends the program with
+status 0.
 
 usage: desktop_test.py NATIVE_BUILD WINDOWS_BUILD
 Screenshots of a failure, the radio's dump and transcript stay in WINDOWS_BUILD/desktop-test/.
@@ -27,6 +28,10 @@ from x_display import exact
 WRITE_TIMEOUT_S = 300
 # Long enough for a box that a key would bring up: one comes within a fraction of a second when it comes.
 NO_BOX_WAIT_S = 3
+# The lists and the checksum box lie in the top part of the window, above the progress bar.
+CONTROLS_ABOVE_THE_BAR = 0.4
+# A pixel this far from grey is coloured: selected text or the bar's fill, not a disabled control.
+COLOURED = 60
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -150,6 +155,25 @@ def question_outlives_a_log_off_and_a_close_request(x, wine, main, radio, start)
     print("version question: a log-off was refused and another program's close request left it open; OK went on")
 
 
+def coloured_pixels(path, height):
+    """How many pixels of the picture's top rows (up to height) are coloured rather than grey."""
+    result = subprocess.run(["convert", path, "-crop", "x%d+0+0" % height, "+repage", "txt:-"],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        setup_failure("convert could not read %s\n%s" % (path, report(result)))
+    rgb = (tuple(int(v) for v in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", result.stdout))
+    return sum(1 for pixel in rgb if max(pixel) - min(pixel) > COLOURED)
+
+
+def no_text_selected_while_writing(x, main):
+    # The focus stays off the read-only checksum box, which would show its text selected and a caret.
+    picture = x.screenshot("writing", main)
+    height = int(x.geometry(main)[3] * CONTROLS_ABOVE_THE_BAR)
+    if coloured_pixels(picture, height):
+        fail("during the Write a control above the bar shows selected text; screenshot %s" % picture)
+    print("during the Write no control above the bar shows selected text")
+
+
 def write_completes_and_refuses_close_requests(x, wine, main, program, radio):
     start = len(transcript(radio))
     started = time.monotonic()
@@ -157,6 +181,7 @@ def write_completes_and_refuses_close_requests(x, wine, main, program, radio):
     question_outlives_a_log_off_and_a_close_request(x, wine, main, radio, start)
     # While the bar moves, neither the Close command nor the cancel key may end the Write or ask to.
     first = wait_for_transcript(x, radio, r" block 1 ", WRITE_TIMEOUT_S, after=start)
+    no_text_selected_while_writing(x, main)
     for keys in ("alt+F4", "Escape"):
         x.press(main, keys)
     asks_nothing(x, "Alt+F4 and Escape during the Write")
