@@ -191,6 +191,21 @@ void UpdaterDialog::FocusFirstControl() {
     }
 }
 
+void UpdaterDialog::HoldFocusOnWindow(bool hold) {
+    if (hold) {
+        focusBeforeHold_ = focusWidget();
+        // The window itself takes the focus from the control; a control that is disabled then has none to
+        // hand on, and the window answers only Escape and Return, which ask nothing while a Write runs.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* control = focusBeforeHold_;
+    focusBeforeHold_ = nullptr;
+    // Unless the person has put it elsewhere meanwhile.
+    if (control && control != this && focusWidget() == this && control->isEnabled() && control->isVisibleTo(this))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 void UpdaterDialog::SetWaitCursor(bool waiting) {
     if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();

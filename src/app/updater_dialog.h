@@ -8,6 +8,7 @@
 #include "desktop/main_view.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -50,6 +51,7 @@ public:
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
+    void HoldFocusOnWindow(bool hold) override;
     void SetWaitCursor(bool waiting) override;
     void ShowBanner(const desktop::BannerTexts& texts) override;
     void HideBanner() override;
@@ -79,6 +81,8 @@ private:
     QComboBox* speedList_;
     QProgressBar* progressBar_;
     QPushButton* exitButton_;
+    // The control that had the focus when it was held on the window.
+    QPointer<QWidget> focusBeforeHold_;
     desktop::MainDialogBehaviour behaviour_;
 };
 

@@ -6,7 +6,7 @@ namespace qr5820::desktop {
 
 BoxAnswer DialogFrontEnd::ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                                          BoxButtons buttons) {
-    return view_.ShowMessageBox(text, title, icon, buttons);
+    return showBox_(text, title, icon, buttons);
 }
 
 void DialogFrontEnd::SetProgressRange(int maximum) { view_.SetProgressRange(maximum); }

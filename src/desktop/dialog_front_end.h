@@ -5,6 +5,7 @@
 #include "update/front_end.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace qr5820::desktop {
@@ -13,9 +14,11 @@ class MainView;
 
 class DialogFrontEnd : public FrontEnd {
 public:
-    // setLocked(locked, designerMode) locks or unlocks the controls.
-    DialogFrontEnd(MainView& view, std::function<void(bool, bool)> setLocked)
-        : view_(view), setLocked_(std::move(setLocked)) {}
+    using ShowBox = std::function<BoxAnswer(const std::string&, const std::string&, BoxIcon, BoxButtons)>;
+
+    // setLocked(locked, designerMode) locks or unlocks the controls; showBox shows a box on the view.
+    DialogFrontEnd(MainView& view, std::function<void(bool, bool)> setLocked, ShowBox showBox)
+        : view_(view), setLocked_(std::move(setLocked)), showBox_(std::move(showBox)) {}
 
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                              BoxButtons buttons) override;
@@ -28,6 +31,7 @@ public:
 private:
     MainView& view_;
     std::function<void(bool, bool)> setLocked_;
+    ShowBox showBox_;
 };
 
 }  // namespace qr5820::desktop

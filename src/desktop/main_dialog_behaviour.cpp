@@ -21,13 +21,40 @@ MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, Firmw
       image_(image),
       embeddedFirmware_(embeddedFirmware),
       arguments_(std::move(arguments)),
-      frontEnd_(view, [this](bool locked, bool designerMode) {
-          if (locked) LockControls(designerMode);
-          else UnlockControls(designerMode);
-      }),
+      frontEnd_(
+          view,
+          [this](bool locked, bool designerMode) {
+              if (locked) LockControls(designerMode);
+              else UnlockControls(designerMode);
+          },
+          [this](const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) {
+              return ShowBox(text, title, icon, buttons);
+          }),
       updater_(state_, link, frontEnd_) {
     // A face's controls start enabled; the start-up decides from there.
     enabled_.fill(true);
+}
+
+namespace {
+
+// Counts a modal window of the main window for as long as it is open.
+class ModalWindow {
+public:
+    explicit ModalWindow(int& open) : open_(++open) {}
+    ~ModalWindow() { --open_; }
+    ModalWindow(const ModalWindow&) = delete;
+    ModalWindow& operator=(const ModalWindow&) = delete;
+
+private:
+    int& open_;
+};
+
+}  // namespace
+
+BoxAnswer MainDialogBehaviour::ShowBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                       BoxButtons buttons) {
+    const ModalWindow open(modalWindows_);
+    return view_.ShowMessageBox(text, title, icon, buttons);
 }
 
 void MainDialogBehaviour::Enable(MainControl control, bool enabled) {
@@ -37,6 +64,8 @@ void MainDialogBehaviour::Enable(MainControl control, bool enabled) {
 
 void MainDialogBehaviour::LockControls(bool designerMode) {
     operating_ = true;
+    // Before the focused control goes off, so that the focus does not move on to a read-only box.
+    view_.HoldFocusOnWindow(true);
     for (MainControl control : {MainControl::Write, MainControl::Exit, MainControl::PortList, MainControl::SpeedList})
         Enable(control, false);
     if (designerMode) Enable(MainControl::SpecialSettings, false);
@@ -49,6 +78,7 @@ void MainDialogBehaviour::UnlockControls(bool designerMode) {
         Enable(control, true);
     if (designerMode) Enable(MainControl::SpecialSettings, true);
     view_.SetCloseCommandEnabled(true);
+    view_.HoldFocusOnWindow(false);
     operating_ = false;
 }
 
@@ -74,7 +104,12 @@ void MainDialogBehaviour::OnSpecialSettings() {
     if (state_.designerMode != 1 || operating_) return;
     SpecialSettingsBehaviour settings(
         SpecialSettings{state_.normalSpeedCode, state_.highSpeedCode, state_.useUserFile, state_.userFilePath});
-    if (!view_.RunSpecialSettings(settings)) return;
+    bool set = false;
+    {
+        const ModalWindow open(modalWindows_);
+        set = view_.RunSpecialSettings(settings);
+    }
+    if (!set) return;
 
     const SpecialSettings& chosen = settings.Values();
     // While a file of the user's is read, nothing may start a Write or leave.
@@ -85,26 +120,23 @@ void MainDialogBehaviour::OnSpecialSettings() {
     const SpecialSettingsResult result = ApplySpecialSettings(updater_, image_, chosen);
     if (!result.reloaded) return;
     view_.SetTitle(Latin1ToUtf8(result.title));
+    // The boot displays keep what the start-up showed: only the main checksum follows the file.
     if (!result.checksumText.empty()) view_.SetText(MainControl::Checksum, result.checksumText);
-    // The boot displays follow the firmware that a Write would now send.
-    if (result.valid && state_.bootCheck == 1) {
-        view_.SetText(MainControl::BootVersion, Latin1ToUtf8(VersionText(state_.bootVersion)));
-        view_.SetText(MainControl::BootChecksum, result.bootChecksumText);
-    }
     Enable(MainControl::Write, result.valid);
     Enable(MainControl::Exit, true);
 }
 
 void MainDialogBehaviour::OnAbout() {
-    if (operating_) return;
+    if (operating_ || ModalWindowOpen()) return;
+    const ModalWindow open(modalWindows_);
     view_.ShowAbout(TitleWithVersion(kAboutReleaseCode), kAboutProductLine);
 }
 
 void MainDialogBehaviour::OnCancel() {
-    // Exit is disabled while the dialog starts or a Write runs: then nothing closes the window.
-    if (operating_ || !IsEnabled(MainControl::Exit)) return;
-    if (view_.ShowMessageBox(kTextExitQuestion, kTitleConfirmation, BoxIcon::Question, BoxButtons::OkCancel) ==
-        BoxAnswer::Ok)
+    // Exit is disabled while the dialog starts or a Write runs: then nothing closes the window. While a
+    // box or dialog is open, it is the one to answer; a close request sent meanwhile asks nothing more.
+    if (operating_ || ModalWindowOpen() || !IsEnabled(MainControl::Exit)) return;
+    if (ShowBox(kTextExitQuestion, kTitleConfirmation, BoxIcon::Question, BoxButtons::OkCancel) == BoxAnswer::Ok)
         view_.EndDialog();
 }
 

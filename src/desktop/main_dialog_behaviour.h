@@ -43,6 +43,8 @@ public:
 
     // Between LockControls and UnlockControls: no close request may end the program.
     bool Operating() const { return operating_; }
+    // A box or dialog of the main window is open: it alone is answered, no close request asks again.
+    bool ModalWindowOpen() const { return modalWindows_ > 0; }
     // A log-off or shut-down may go ahead only while no Write runs.
     bool MaySessionEnd() const { return !operating_; }
     bool IsEnabled(MainControl control) const { return enabled_[static_cast<int>(control)]; }
@@ -59,6 +61,8 @@ private:
     void FillSpeedList();
     void ShowBootDisplays(const std::string& bootChecksumText);
     void Enable(MainControl control, bool enabled);
+    // Every box of the main window goes through here, so that the count of open modal windows holds.
+    BoxAnswer ShowBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons);
 
     MainView& view_;
     LoaderLink& link_;
@@ -74,6 +78,7 @@ private:
     int comPort_ = 0;
     bool portFound_ = false;
     bool operating_ = false;
+    int modalWindows_ = 0;
 };
 
 }  // namespace qr5820::desktop

@@ -72,10 +72,10 @@ void MainDialogBehaviour::ParseCommandLine() {
     for (size_t i = 1; i < arguments_.size(); ++i) {
         if (IsWord(arguments_[i], "set")) {
             state_.designerMode = 1;
-            view_.ShowMessageBox(kTextDesignerVersion, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+            ShowBox(kTextDesignerVersion, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
         } else if (IsWord(arguments_[i], "boot")) {
             state_.bootCheck = 1;
-            view_.ShowMessageBox(kTextBootCheckEnabled, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
+            ShowBox(kTextBootCheckEnabled, kTitleUpdater, BoxIcon::Information, BoxButtons::Ok);
         }
     }
 }
@@ -83,7 +83,7 @@ void MainDialogBehaviour::ParseCommandLine() {
 bool MainDialogBehaviour::PrepareStartupImage() {
     PreparedImage prepared;
     if (!LoadImageIntoState(state_, image_, ImageSource{embeddedFirmware_, {}, false}, prepared)) {
-        view_.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::None, BoxButtons::Ok);
+        ShowBox(kTextInvalidFirmware, kTitleError, BoxIcon::None, BoxButtons::Ok);
         (void)LinkClose(link_, nullptr);  // nothing can be written without a valid image
         return false;
     }
@@ -102,7 +102,14 @@ void MainDialogBehaviour::FillPortList() {
     view_.SetWaitCursor(true);
     std::vector<ListEntry> entries;
     int selected = -1;
-    for (int n = 1; n <= kHighestPortNumber; ++n) {
+    // A number without a device cannot open, so only the numbers the table names a device for are
+    // tried, in ascending order; reading the table once keeps the probe from asking the system for
+    // every number again (a slow call under some systems).
+    const std::vector<std::string> table = link_.Ports() ? link_.Ports()->Read() : std::vector<std::string>{};
+    int lastTried = 0;
+    for (int n = 1; n <= static_cast<int>(table.size()); ++n) {
+        if (table[static_cast<size_t>(n) - 1].empty()) continue;
+        lastTried = n;
         // The port stays open between tries; the next number closes it.
         link_.SetPortNumber(n);
         if (!link_.SetOpen(1) || !link_.IsSerialPort()) continue;
@@ -115,6 +122,9 @@ void MainDialogBehaviour::FillPortList() {
             portFound_ = true;
         }
     }
+    // The link is left as a try of every number leaves it: on the highest number, and closed unless
+    // that one opened.
+    if (lastTried != kHighestPortNumber) link_.SetPortNumber(kHighestPortNumber);
     view_.FillList(MainControl::PortList, entries, selected);
     if (comPort_ != 0) OnPortSelected(comPort_);
     if (!portFound_) Enable(MainControl::PortList, false);

@@ -42,6 +42,10 @@ public:
     virtual void SetCloseCommandEnabled(bool enabled) = 0;
     // The first control of the tab order that takes input, passing over buttons.
     virtual void FocusFirstControl() = 0;
+    // While held, the keyboard focus rests on the window itself, on no control: a control that is disabled
+    // does not hand it on (only read-only boxes would be left to take it, with a caret where nothing is to
+    // be typed). Released, it goes back to the control that had it, when that one takes input again.
+    virtual void HoldFocusOnWindow(bool hold) = 0;
     virtual void SetWaitCursor(bool waiting) = 0;
 
     // The banner is on the screen when ShowBanner returns; it closes itself after five seconds

@@ -62,6 +62,8 @@ public:
     std::string DevicePath() const;
     // Where port numbers are looked up; it must outlive the port.
     void SetPortTable(PortTable& table) { ports = &table; }
+    // Null when no table was set: then no number names a device.
+    PortTable* Ports() const { return ports; }
     const std::string& LineSettingsText() const { return lineSettings; }
     uint8_t LinkKey() const { return linkKey; }
     uint8_t LinkSeed() const { return linkSeed; }

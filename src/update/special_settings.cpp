@@ -24,7 +24,6 @@ SpecialSettingsResult ApplySpecialSettings(Updater& updater, FirmwareImage& imag
     result.valid = LoadImageIntoState(state, image, source, prepared);
     if (result.valid) {
         result.checksumText = ChecksumText(state.mainChecksum);
-        result.bootChecksumText = ChecksumText(prepared.bootChecksum);
     } else {
         result.error = prepared.error;
         updater.ui.ShowMessageBox(kTextInvalidFirmware, kTitleError, BoxIcon::None, BoxButtons::Ok);

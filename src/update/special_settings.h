@@ -25,7 +25,6 @@ struct SpecialSettingsResult {
     bool valid = true;          // the image to be written is valid (Write may be enabled)
     std::string title;          // the window title after a reload
     std::string checksumText;   // the checksum display after a valid reload; empty: unchanged
-    std::string bootChecksumText;  // the boot checksum of a valid reload, as shown
     ImageError error;           // why the file was refused
 };
 

@@ -85,13 +85,16 @@ void Banner::Show(HWND owner, const desktop::BannerTexts& texts) {
     BITMAP bitmap{};
     GetObjectW(picture_, sizeof bitmap, &bitmap);
     size_ = {bitmap.bmWidth, bitmap.bmHeight};
-    window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, size_.cx, size_.cy, owner, nullptr,
-                              instance_, this);
+    window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, size_.cx, size_.cy, owner, nullptr, instance_, this);
     if (!window_) {
         DeleteObject(picture_);
         picture_ = nullptr;
         return;
     }
+    // Shown without taking the activation, which it has no use for: a window that was activated is one
+    // that wine hands to the window manager, and closing it then waits for the manager's consent (two
+    // seconds where there is none).
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
     // Drawn now: the probe that follows holds the thread, and no message runs until it ends.
     UpdateWindow(window_);
 }

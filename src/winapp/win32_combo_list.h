@@ -1,5 +1,6 @@
 #pragma once
-// A drop-down list's entries, each with its item data, as both dialogs fill and read them.
+// A drop-down list's entries, each with its item data, as both dialogs fill and read them, and the
+// Close command's key on it.
 
 #include "desktop/dialog_controls.h"
 
@@ -14,5 +15,8 @@ namespace qr5820::winapp {
 void FillComboList(HWND list, const std::vector<desktop::ListEntry>& entries, int selected);
 // The item data of the selected entry; nothing when none is selected.
 std::optional<int> SelectedItemData(HWND list);
+// Alt+F4 on the list is the window's Close command, as on any other control. (Some drop-down lists
+// keep every Alt key to themselves, and the window never hears of it.)
+void PassAltF4ToWindow(HWND list);
 
 }  // namespace qr5820::winapp

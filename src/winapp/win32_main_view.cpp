@@ -102,6 +102,22 @@ void MainWindow::FocusFirstControl() {
     }
 }
 
+void MainWindow::HoldFocusOnWindow(bool hold) {
+    holdingFocus_ = hold;
+    if (hold) {
+        const HWND focus = GetFocus();
+        focusBeforeHold_ = focus && IsChild(dialog_, focus) ? focus : nullptr;
+        SetFocus(dialog_);
+        return;
+    }
+    const HWND control = focusBeforeHold_;
+    focusBeforeHold_ = nullptr;
+    // Unless the person has put it elsewhere meanwhile.
+    const HWND focus = GetFocus();
+    if (control && (focus == dialog_ || !focus) && IsWindowEnabled(control) && IsWindowVisible(control))
+        SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
 void MainWindow::SetWaitCursor(bool waiting) {
     if (waiting) {
         cursorBeforeWait_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

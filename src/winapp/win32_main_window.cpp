@@ -58,6 +58,8 @@ void MainWindow::OnInitDialog() {
     SetWindowIcons(dialog_, instance_);
     AddAboutToSystemMenu(dialog_);
     portTip_.Attach(dialog_, GetDlgItem(dialog_, IDC_PORT_LIST));
+    for (int list : {IDC_PORT_LIST, IDC_SPEED_LIST}) PassAltF4ToWindow(GetDlgItem(dialog_, list));
+    outsideCloseRequests_.Admit(dialog_);
     behaviour_.OnInitDialog();
 }
 
@@ -70,6 +72,14 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam) {
             return OnSystemCommand(wParam) ? TRUE : FALSE;
         case WM_CLOSE:
             behaviour_.OnCancel();
+            return TRUE;
+        case WM_SETFOCUS:
+            // The dialog's own handling would pass the focus on to a control (the first that takes it, a
+            // read-only box while a Write holds the others).
+            return holdingFocus_ ? TRUE : FALSE;
+        case WM_ACTIVATE:
+            if (!holdingFocus_ || LOWORD(wParam) == WA_INACTIVE) return FALSE;
+            SetFocus(dialog_);
             return TRUE;
         case WM_QUERYENDSESSION:
             SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, behaviour_.MaySessionEnd() ? TRUE : FALSE);

@@ -6,6 +6,7 @@
 #include "desktop/main_view.h"
 #include "winapp/win32_banner.h"
 #include "winapp/win32_list_tooltip.h"
+#include "winapp/win32_outside_close_requests.h"
 #include "winapp/win32_worker_wait.h"
 
 #include <windows.h>
@@ -33,6 +34,7 @@ public:
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
+    void HoldFocusOnWindow(bool hold) override;
     void SetWaitCursor(bool waiting) override;
     void ShowBanner(const desktop::BannerTexts& texts) override;
     void HideBanner() override;
@@ -61,11 +63,15 @@ private:
     Banner banner_;
     WorkerWait workerWait_;
     ListToolTip portTip_;
+    OutsideCloseRequests outsideCloseRequests_;
     // The device behind each entry of the port list, shown as the list's tooltip.
     std::vector<std::string> portDetails_;
     HCURSOR cursorBeforeWait_ = nullptr;
     // A control that lost the focus by being disabled gets it back when it is enabled again.
     HWND focusBeforeDisable_ = nullptr;
+    // While the focus is held on the window: the control that had it before.
+    bool holdingFocus_ = false;
+    HWND focusBeforeHold_ = nullptr;
     desktop::MainDialogBehaviour behaviour_;
 };
 

@@ -114,6 +114,7 @@ INT_PTR CALLBACK SpecialSettingsDialog::DialogProc(HWND dialog, UINT message, WP
         auto* self = reinterpret_cast<SpecialSettingsDialog*>(lParam);
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
         self->dialog_ = dialog;
+        for (int list : {IDC_NORMAL_SPEED, IDC_HIGH_SPEED}) PassAltF4ToWindow(GetDlgItem(dialog, list));
         self->behaviour_.OnInitDialog(*self);
         return TRUE;
     }

@@ -1,5 +1,6 @@
 // The desktop program on a display that openbox manages, seen as a person sees it: the banner is
-// on the screen while the start-up probes the ports, and a message box shows its text.
+// on the screen while the start-up probes the ports, a message box shows its text, and no window
+// asks the window manager for a minimize or maximize button.
 
 #include "desktop_fixture.h"
 #include "screen_capture.h"
@@ -12,12 +13,15 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <memory>
 
 namespace qr5820::test {
@@ -92,6 +96,89 @@ TEST_F(DesktopFixture, MustInputFileNameBoxShowsItsTextOnTheScreen) {
 
     ASSERT_EQ(answerer.Texts(), std::vector<QString>{"Must input file name"});
     EXPECT_GE(likeness, kDrawnShare);
+}
+
+// What the window manager reads off a window about its buttons: what the window's Motif hints ask
+// for, whether its size hints fix its size, and whether the window manager allows maximizing it.
+struct ButtonsAsked {
+    bool hintsRead = false;
+    bool minimizeAsked = true, maximizeAsked = true;
+    bool fixedSize = false;
+    bool maximizeAllowed = true;
+};
+
+// One property as xprop prints it; empty when it could not be read.
+QString XProperty(const QWidget& window, const char* name) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.winId()), QString::fromLatin1(name)});
+    if (!xprop.waitForFinished(30000) || xprop.exitCode() != 0) return {};
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+ButtonsAsked ButtonsOf(const QWidget& window) {
+    // Motif hints: flags, functions, decorations; a function or decoration counts when its flag is set.
+    constexpr unsigned kFunctionsFlag = 1, kDecorationsFlag = 2;
+    constexpr unsigned kFunctionMinimize = 0x08, kFunctionMaximize = 0x10;
+    constexpr unsigned kDecorationMinimize = 0x20, kDecorationMaximize = 0x40;
+    ButtonsAsked asked;
+    const QStringList motif = XProperty(window, "_MOTIF_WM_HINTS").section(" = ", 1).trimmed().split(", ");
+    if (motif.size() >= 3) {
+        bool ok[3];
+        const unsigned flags = motif[0].toUInt(&ok[0], 16), functions = motif[1].toUInt(&ok[1], 16),
+                       decorations = motif[2].toUInt(&ok[2], 16);
+        asked.hintsRead = ok[0] && ok[1] && ok[2];
+        const bool functionsSet = flags & kFunctionsFlag, decorationsSet = flags & kDecorationsFlag;
+        asked.minimizeAsked = (functionsSet && (functions & kFunctionMinimize)) ||
+                              (decorationsSet && (decorations & kDecorationMinimize));
+        asked.maximizeAsked = (functionsSet && (functions & kFunctionMaximize)) ||
+                              (decorationsSet && (decorations & kDecorationMaximize));
+    }
+    const QString normal = XProperty(window, "WM_NORMAL_HINTS");
+    const QRegularExpression minimum("minimum size: (\\d+) by (\\d+)"), maximum("maximum size: (\\d+) by (\\d+)");
+    const auto least = minimum.match(normal), most = maximum.match(normal);
+    asked.fixedSize = least.hasMatch() && most.hasMatch() && least.captured(1) == most.captured(1) &&
+                      least.captured(2) == most.captured(2);
+    const QString allowed = XProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+    asked.maximizeAllowed = allowed.contains("_NET_WM_ACTION_MAXIMIZE");
+    return asked;
+}
+
+// The main window and every box and dialog of it, as the window manager has framed them.
+TEST_F(DesktopFixture, NoWindowAsksForAMinimizeOrMaximizeButton) {
+    Start({"set"});
+    answerer.boxes.clear();
+    std::map<QString, ButtonsAsked> windows;
+    const auto look = [&windows](QWidget& window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.windowTitle().toStdString();
+        windows[window.windowTitle()] = ButtonsOf(window);
+    };
+    look(*dialog);
+    answerer.onBox = [&](const SeenBox&) { look(*QApplication::activeModalWidget()); };
+    answerer.answers = {QMessageBox::Cancel};
+    Find<QPushButton>("exitButton")->click();
+    answerer.dialogActions.push_back([&](QDialog& settings) {
+        look(settings);
+        settings.reject();
+    });
+    dialog->OnSpecialSettings();
+    answerer.dialogActions.push_back([&](QDialog& about) {
+        look(about);
+        about.reject();
+    });
+    dialog->OnAbout();
+
+    ASSERT_EQ(windows.size(), 4u) << "the main window, Confirmation, Special Settings and About";
+    for (const auto& [title, asked] : windows) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(asked.hintsRead);
+        EXPECT_FALSE(asked.minimizeAsked);
+        EXPECT_FALSE(asked.maximizeAsked);
+        // A window of fixed size cannot be maximized, and the window manager offers no maximizing.
+        EXPECT_TRUE(asked.fixedSize);
+        EXPECT_FALSE(asked.maximizeAllowed);
+        // openbox lets no window drop its iconify button (it keeps minimizing for every dialog whatever
+        // the window asks), so the test does not ask for that of it.
+    }
 }
 
 }  // namespace

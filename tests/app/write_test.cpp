@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -37,11 +38,17 @@ TEST_F(DesktopFixture, WriteEndsInWritingCompletedWithTheMainRangeInFlash) {
     auto* bar = Find<QProgressBar>("progressBar");
     int maximumAtEnd = -1, positionAtEnd = -1;
     bool lockedDuringWrite = false;
+    QWidget* focusBefore = dialog->focusWidget();
+    ASSERT_NE(focusBefore, nullptr);
+    std::vector<std::string> focusDuringWrite;
     answerer.onBox = [&](const SeenBox& box) {
         if (box.text == "Writing completed.") {
             maximumAtEnd = bar->maximum();
             positionAtEnd = bar->value();
         }
+        // Where a key would go in the main window while the Write holds its controls.
+        if (QWidget* focus = dialog->focusWidget(); qobject_cast<QLineEdit*>(focus))
+            focusDuringWrite.push_back(focus->objectName().toStdString());
         lockedDuringWrite = lockedDuringWrite || !Find<QPushButton>("exitButton")->isEnabled();
     };
 
@@ -56,7 +63,9 @@ TEST_F(DesktopFixture, WriteEndsInWritingCompletedWithTheMainRangeInFlash) {
     EXPECT_EQ(maximumAtEnd, blocks);
     EXPECT_EQ(positionAtEnd, blocks);
     EXPECT_TRUE(lockedDuringWrite);
-    // Afterwards the bar is empty and the controls are back.
+    EXPECT_EQ(focusDuringWrite, std::vector<std::string>{}) << "the focus fell into a read-only box";
+    // Afterwards the bar is empty, the controls are back, and so is the focus where it was.
+    EXPECT_EQ(dialog->focusWidget(), focusBefore);
     EXPECT_LT(bar->value(), bar->minimum());
     EXPECT_TRUE(Find<QPushButton>("writeButton")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("exitButton")->isEnabled());

@@ -68,10 +68,42 @@ TEST_F(MainViewFixture, CloseRequestsAreRefusedDuringStartupAndWrite) {
     EXPECT_EQ(view.boxes.back().text, kExitQuestion);
 }
 
+// Another program's close request reaches every window of ours at once. While a box or dialog of the
+// main window is open, the person answers it alone: the request that reaches the main window asks nothing.
+TEST_F(MainViewFixture, CloseRequestsWhileABoxOrDialogIsOpenAskNothingMore) {
+    Start({"set"});
+    view.boxes.clear();
+    int requests = 0;
+    view.whileBoxIsUp = [&](const ShownBox&) {
+        if (requests++ == 0) dialog->OnCancel();
+    };
+    view.script.answers = {BoxAnswer::Cancel};
+    dialog->OnCancel();
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, kExitQuestion);
+    EXPECT_FALSE(view.ended);
+
+    view.whileBoxIsUp = nullptr;
+    view.settingsRun = [this](desktop::SpecialSettingsBehaviour&, RecordingSettingsView&) {
+        dialog->OnCancel();
+        dialog->OnAbout();
+        return false;
+    };
+    dialog->OnSpecialSettings();
+    EXPECT_EQ(view.boxes.size(), 1u);
+    EXPECT_TRUE(view.Logged("about").empty());
+
+    // Closed again: the same request asks.
+    view.script.answers = {BoxAnswer::Ok};
+    dialog->OnCancel();
+    EXPECT_EQ(view.boxes.size(), 2u);
+    EXPECT_TRUE(view.ended);
+}
+
 struct LockCase {
     const char* name;
     std::vector<std::string> words;
-    std::vector<std::string> locked;  // the log from the lock to the first box
+    std::vector<std::string> locked;  // the controls' part of the log from the lock to the first box
 };
 
 void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
@@ -89,6 +121,7 @@ const LockCase kLockCases[] = {
 class WriteLocks : public MainViewFixture, public ::testing::WithParamInterface<LockCase> {};
 
 // With no usable port the lists start disabled; a Write's unlock enables them whatever start-up decided.
+// The focus is held on the window from before the first control goes off until after the last is back.
 TEST_P(WriteLocks, LockInOrderAndUnlockEverythingAfterwards) {
     Start(GetParam().words);
     ASSERT_FALSE(view.Enabled(MainControl::PortList));
@@ -97,13 +130,16 @@ TEST_P(WriteLocks, LockInOrderAndUnlockEverythingAfterwards) {
 
     const size_t box = At("box " + kPortFailed);
     const std::vector<std::string> locked(view.log.begin(), view.log.begin() + box);
-    EXPECT_EQ(locked, GetParam().locked);
+    std::vector<std::string> expectedLock = {"focus held"};
     std::vector<std::string> unlocked;
     for (const std::string& line : GetParam().locked) {
+        expectedLock.push_back(line);
         std::string on = line;
         on.back() = '1';
         unlocked.push_back(on);
     }
+    unlocked.push_back("focus released");
+    EXPECT_EQ(locked, expectedLock);
     const std::vector<std::string> after(view.log.end() - unlocked.size(), view.log.end());
     EXPECT_EQ(after, unlocked);
     EXPECT_LT(At("bar emptied"), view.log.size() - unlocked.size());

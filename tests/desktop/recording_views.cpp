@@ -85,6 +85,8 @@ void RecordingMainView::SetCloseCommandEnabled(bool on) {
 
 void RecordingMainView::FocusFirstControl() { log.push_back("focus"); }
 
+void RecordingMainView::HoldFocusOnWindow(bool hold) { log.push_back(hold ? "focus held" : "focus released"); }
+
 void RecordingMainView::SetWaitCursor(bool waiting) { log.push_back(waiting ? "cursor wait" : "cursor arrow"); }
 
 void RecordingMainView::ShowBanner(const desktop::BannerTexts& texts) {

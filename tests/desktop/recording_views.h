@@ -71,6 +71,7 @@ public:
     void FillList(desktop::MainControl list, const std::vector<desktop::ListEntry>& entries, int selected) override;
     void SetCloseCommandEnabled(bool enabled) override;
     void FocusFirstControl() override;
+    void HoldFocusOnWindow(bool hold) override;
     void SetWaitCursor(bool waiting) override;
     void ShowBanner(const desktop::BannerTexts& texts) override;
     void HideBanner() override;

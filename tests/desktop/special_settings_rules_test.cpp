@@ -4,10 +4,16 @@
 #include "main_view_fixture.h"
 
 #include "desktop/special_settings_behaviour.h"
+#include "image/image_preparation.h"
+#include "image/signature.h"
+#include "sample_firmware.h"
 #include "support/temp_files.h"
+#include "update/image_state.h"
 
 #include <fstream>
 #include <ostream>
+#include <span>
+#include <string_view>
 
 namespace qr5820::test {
 namespace {
@@ -132,39 +138,86 @@ TEST_F(SpecialSettingsRoundTrip, CancelKeepsEverythingAndSetCarriesTheSpeedCodes
     EXPECT_TRUE(view.Enabled(MainControl::Write));
 }
 
-// Write and Exit stay off while the file is read; then Write follows the file's validity.
-TEST_F(SpecialSettingsRoundTrip, AChosenFileReplacesTheFirmwareOrLeavesNothingToWrite) {
-    const std::string invalid = TempPath("not-firmware.srec");
-    std::ofstream(invalid) << "S00600004844521B\r\nthis is no firmware\r\n";
-    for (const auto& [path, valid] : {std::pair<std::string, bool>{QR5820_EMBEDDED_SREC, true}, {invalid, false}}) {
-        SCOPED_TRACE(path);
-        view.log.clear();
-        view.boxes.clear();
-        view.settingsRun = [path = path](SpecialSettingsBehaviour& settings, RecordingSettingsView& dialogView) {
-            if (!dialogView.checked[SettingsControl::UseUserFile]) settings.OnToggleUserFile();
-            dialogView.fileChosen = path;
-            settings.OnRefer();
-            return settings.OnSet();
-        };
-        dialog->OnSpecialSettings();
+// A firmware file of one's own whose boot range differs from the embedded one in every byte that
+// is shown: other contents (so another boot checksum) and another boot version.
+std::string FileWithAnotherBootRange() {
+    FirmwareImage image;
+    FillSampleImage(image, kSampleFirmwareSeed + 1);
+    const std::string_view version = "B2.00.01";
+    image.Store(kBootSignatureOffset + kVersionOffsetInBlock,
+                std::span(reinterpret_cast<const uint8_t*>(version.data()), version.size()));
+    const std::string path = TempPath("another-boot-range.srec");
+    std::ofstream(path, std::ios::binary) << SampleFirmwareText(image);
+    return path;
+}
 
-        EXPECT_LT(At("enable Write 0"), At("title " + view.title));
-        EXPECT_LT(At("enable Exit 0"), At("title " + view.title));
-        EXPECT_EQ(view.Enabled(MainControl::Write), valid);
-        EXPECT_TRUE(view.Enabled(MainControl::Exit));
-        EXPECT_EQ(dialog->State().userFilePath, path);
-        EXPECT_EQ(dialog->State().mainBlocks.empty(), !valid);
-        if (valid) {
-            EXPECT_TRUE(view.boxes.empty());
-            EXPECT_NE(view.title.find("Ver. V"), std::string::npos) << view.title;
-            EXPECT_EQ(view.Logged("text BootVersion").size(), 1u) << "the boot displays did not follow the file";
-        } else {
-            ASSERT_EQ(view.boxes.size(), 1u);
-            EXPECT_EQ(view.boxes[0].text, "The firmware file selected is not valid for this model.");
-            EXPECT_EQ(view.title, "Updater for QR-5820     Ver. Invalid Firm");
-        }
+std::string FileThatIsNoFirmware() {
+    const std::string path = TempPath("not-firmware.srec");
+    std::ofstream(path) << "S00600004844521B\r\nthis is no firmware\r\n";
+    return path;
+}
+
+struct ReloadCase {
+    const char* name;
+    std::string (*file)();
+    bool valid;
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
+const ReloadCase kReloadCases[] = {
+    {"SameFirmwareAsEmbedded", [] { return std::string(QR5820_EMBEDDED_SREC); }, true},
+    {"AnotherBootRange", FileWithAnotherBootRange, true},
+    {"NoFirmware", FileThatIsNoFirmware, false},
+};
+
+class SpecialSettingsReload : public SpecialSettingsRoundTrip, public ::testing::WithParamInterface<ReloadCase> {};
+
+// Write and Exit stay off while the file is read; then Write follows the file's validity, the title
+// and the main checksum follow a valid file, and the boot displays keep what the start-up showed.
+TEST_P(SpecialSettingsReload, AChosenFileReplacesTheFirmwareOrLeavesNothingToWrite) {
+    const ReloadCase& c = GetParam();
+    const std::string path = c.file();
+    const std::string bootVersion = view.texts[MainControl::BootVersion];
+    const std::string bootChecksum = view.texts[MainControl::BootChecksum];
+    const std::string checksum = view.texts[MainControl::Checksum];
+    ASSERT_FALSE(bootVersion.empty());
+    ASSERT_FALSE(bootChecksum.empty());
+    view.settingsRun = [path](SpecialSettingsBehaviour& settings, RecordingSettingsView& dialogView) {
+        if (!dialogView.checked[SettingsControl::UseUserFile]) settings.OnToggleUserFile();
+        dialogView.fileChosen = path;
+        settings.OnRefer();
+        return settings.OnSet();
+    };
+    dialog->OnSpecialSettings();
+
+    EXPECT_LT(At("enable Write 0"), At("title " + view.title));
+    EXPECT_LT(At("enable Exit 0"), At("title " + view.title));
+    EXPECT_EQ(view.Enabled(MainControl::Write), c.valid);
+    EXPECT_TRUE(view.Enabled(MainControl::Exit));
+    EXPECT_EQ(dialog->State().userFilePath, path);
+    EXPECT_EQ(dialog->State().mainBlocks.empty(), !c.valid);
+    EXPECT_EQ(view.texts[MainControl::BootVersion], bootVersion);
+    EXPECT_EQ(view.texts[MainControl::BootChecksum], bootChecksum);
+    if (c.valid) {
+        FirmwareImage scratch;
+        PreparedImage expected;
+        ASSERT_TRUE(PrepareImage(scratch, ImageSource{{}, path, true}, expected));
+        EXPECT_TRUE(view.boxes.empty());
+        EXPECT_EQ(view.title, "Updater for QR-5820     Ver. " + VersionText(expected.mainVersion));
+        EXPECT_EQ(view.texts[MainControl::Checksum], ChecksumText(expected.mainChecksum));
+        // What a Write would now send is the file's, boot range included.
+        EXPECT_EQ(dialog->State().bootVersion, expected.bootVersion);
+    } else {
+        ASSERT_EQ(view.boxes.size(), 1u);
+        EXPECT_EQ(view.boxes[0].text, "The firmware file selected is not valid for this model.");
+        EXPECT_EQ(view.title, "Updater for QR-5820     Ver. Invalid Firm");
+        EXPECT_EQ(view.texts[MainControl::Checksum], checksum);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialSettingsReload, ::testing::ValuesIn(kReloadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainViewFixture, WithoutDesignerModeSpecialSettingsNeverOpen) {
     Start();

@@ -104,6 +104,10 @@ TEST_P(Startup, DecidesTheBoxesTitleDisplaysAndControls) {
     EXPECT_EQ(view.lists[MainControl::PortList].entries.size(), static_cast<size_t>(c.ports));
     EXPECT_EQ(view.Enabled(MainControl::PortList), c.ports > 0);
     EXPECT_EQ(view.Enabled(MainControl::SpeedList), c.ports > 0);
+    // The probe leaves the link closed, on the first usable port, or on the highest number when none
+    // is usable (where a Write's first step then fails to open it).
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(link.PortNumber(), c.ports > 0 ? 1 : kHighestPortNumber);
     const ShownList& speeds = view.lists[MainControl::SpeedList];
     EXPECT_EQ(speeds.entries, (std::vector<desktop::ListEntry>{{"High", 1, {}}, {"Normal", 0, {}}}));
     EXPECT_EQ(speeds.selected, 0);

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """qr5820-updater.exe under wine on an X display of its own, driven by xdotool as a person would drive it:
-the title names the embedded firmware's version, a close request asks "Confirmation" while the program is idle,
-Cancel at the version question leaves the radio's flash untouched, a Write through the COM port that leads to a
-virtual radio completes while close requests and the session's end are refused, and Exit with OK ends the program with status 0.
+the title names the embedded firmware's version, a close request asks "Confirmation" while the program is idle
+(Alt+F4 and Escape wherever the focus is, and another program's request to end, after which the lists still
+drop down), Cancel at the version question leaves the radio's flash untouched, the version question stays
+open through a refused log-off and another program's close request until the person answers it, a Write
+through the COM port that leads to a virtual radio completes while close requests and the session's end are
+refused and no text shows selected in the read-only checksum box, and Exit with OK ends the program with
+status 0.
 
 usage: desktop_test.py NATIVE_BUILD WINDOWS_BUILD
 Screenshots of a failure, the radio's dump and transcript stay in WINDOWS_BUILD/desktop-test/.
@@ -15,6 +19,7 @@ import sys
 import time
 
 import desktop_session
+import x_display
 from desktop_session import BOX_TIMEOUT_S, CONFIRMATION, RADIO_PORT, TITLE, VERSION_QUESTION, transcript
 from wine_prefix import fail, report, setup_failure
 from x_display import exact
@@ -23,6 +28,10 @@ from x_display import exact
 WRITE_TIMEOUT_S = 300
 # Long enough for a box that a key would bring up: one comes within a fraction of a second when it comes.
 NO_BOX_WAIT_S = 3
+# The lists and the checksum box lie in the top part of the window, above the progress bar.
+CONTROLS_ABOVE_THE_BAR = 0.4
+# A pixel this far from grey is coloured: selected text or the bar's fill, not a disabled control.
+COLOURED = 60
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -73,6 +82,44 @@ def idle_close_requests_ask(x, main, program, requests):
     print("idle: %s ask %r; Cancel keeps the window" % (" and ".join(requests), CONFIRMATION))
 
 
+def request_close_from_outside(wine):
+    """What another program's polite request to end does (taskkill without /f): WM_CLOSE to each of the
+    program's top-level windows, its boxes and drop-down lists included."""
+    result = wine.wine("taskkill", "/im", "qr5820-updater.exe", timeout=BOX_TIMEOUT_S)
+    if result.returncode != 0:
+        setup_failure("taskkill found no window of the program\n" + report(result))
+
+
+def drop_down_windows(x):
+    """The program's mapped windows without a title: a drop-down list that is open."""
+    found = x.xdotool("search", "--onlyvisible", "--classname", "^qr5820-updater\\.exe$", check=False).split()
+    return [w for w in found if not x.title(int(w))]
+
+
+def list_drops_down(x, main, what):
+    # Alt+Down opens the focused list as a click on its arrow does; Escape closes it without leaving.
+    x.press(main, "alt+Down")
+    deadline = time.monotonic() + BOX_TIMEOUT_S
+    while not drop_down_windows(x):
+        if time.monotonic() > deadline:
+            fail("the port list no longer drops down %s; screenshot %s" % (what, x.screenshot("no-drop-down")))
+        time.sleep(x_display.POLL_S)
+    x.xdotool("key", "--clearmodifiers", "Escape")
+    deadline = time.monotonic() + BOX_TIMEOUT_S
+    while drop_down_windows(x):
+        if time.monotonic() > deadline:
+            fail("the port list's drop-down stayed open; screenshot %s" % x.screenshot("dropped"))
+        time.sleep(x_display.POLL_S)
+
+
+def outside_close_request_asks_and_spares_the_lists(x, wine, main, program):
+    request_close_from_outside(wine)
+    x.answer(CONFIRMATION, "Escape", BOX_TIMEOUT_S, [main])
+    still_running(x, main, program, "after another program's close request and Cancel at %r" % CONFIRMATION)
+    list_drops_down(x, main, "after another program's close request")
+    print("idle: another program's close request asks %r; the port list still drops down" % CONFIRMATION)
+
+
 def cancel_at_the_version_question_leaves_the_flash(x, main, radio):
     # The radio's port is the last entry of the port list.
     x.press(main, "End")
@@ -89,13 +136,52 @@ def cancel_at_the_version_question_leaves_the_flash(x, main, radio):
     print("Cancel at %r: the radio's transcript shows no erase" % VERSION_QUESTION)
 
 
+def question_outlives_a_log_off_and_a_close_request(x, wine, main, radio, start):
+    question = x.wait_for_window(exact(VERSION_QUESTION), WRITE_TIMEOUT_S, [main])
+    end_session = wine.wine("wineboot", "--end-session", timeout=BOX_TIMEOUT_S)
+    if end_session.returncode == 0:
+        fail("the session's end was not refused while the version question was open\n" + report(end_session))
+    request_close_from_outside(wine)
+    # The close request was posted before the key is pressed, so the program has taken it by then.
+    try:
+        x.press(question, "Return")
+        x.wait_until_gone(question, BOX_TIMEOUT_S)
+    except x_display.DisplayError:
+        fail("the version question closed before it was answered; screenshot %s" % x.screenshot("question-gone"))
+    number = wait_for_transcript(x, radio, r" (erase|port-closed) ", BOX_TIMEOUT_S, after=start)
+    if " erase " not in transcript(radio)[number]:
+        fail("the Write was abandoned though OK was the answer to the version question, after a log-off and a "
+             "close request had come while it was open")
+    print("version question: a log-off was refused and another program's close request left it open; OK went on")
+
+
+def coloured_pixels(path, height):
+    """How many pixels of the picture's top rows (up to height) are coloured rather than grey."""
+    result = subprocess.run(["convert", path, "-crop", "x%d+0+0" % height, "+repage", "txt:-"],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        setup_failure("convert could not read %s\n%s" % (path, report(result)))
+    rgb = (tuple(int(v) for v in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", result.stdout))
+    return sum(1 for pixel in rgb if max(pixel) - min(pixel) > COLOURED)
+
+
+def no_text_selected_while_writing(x, main):
+    # The focus stays off the read-only checksum box, which would show its text selected and a caret.
+    picture = x.screenshot("writing", main)
+    height = int(x.geometry(main)[3] * CONTROLS_ABOVE_THE_BAR)
+    if coloured_pixels(picture, height):
+        fail("during the Write a control above the bar shows selected text; screenshot %s" % picture)
+    print("during the Write no control above the bar shows selected text")
+
+
 def write_completes_and_refuses_close_requests(x, wine, main, program, radio):
     start = len(transcript(radio))
     started = time.monotonic()
     x.press(main, "alt+w")
-    x.answer(VERSION_QUESTION, "Return", WRITE_TIMEOUT_S, [main])
+    question_outlives_a_log_off_and_a_close_request(x, wine, main, radio, start)
     # While the bar moves, neither the Close command nor the cancel key may end the Write or ask to.
     first = wait_for_transcript(x, radio, r" block 1 ", WRITE_TIMEOUT_S, after=start)
+    no_text_selected_while_writing(x, main)
     for keys in ("alt+F4", "Escape"):
         x.press(main, keys)
     asks_nothing(x, "Alt+F4 and Escape during the Write")
@@ -137,10 +223,9 @@ def run_cases(x, wine, exe, radio, version, srec):
     program, main = desktop_session.start(x, wine, exe, "boot")
     try:
         title_names_the_version(x, main, version)
-        # At start the keyboard focus is on the port list, whose drop-down list keeps Alt+F4 to itself under
-        # wine; once a Write has locked and unlocked the controls Alt+F4 reaches the window, which shows that
-        # its refusal during the Write is the program's.
-        idle_close_requests_ask(x, main, program, ["Escape"])
+        # At start the keyboard focus is on the port list.
+        idle_close_requests_ask(x, main, program, ["alt+F4", "Escape"])
+        outside_close_request_asks_and_spares_the_lists(x, wine, main, program)
         cancel_at_the_version_question_leaves_the_flash(x, main, radio)
         idle_close_requests_ask(x, main, program, ["alt+F4", "Escape"])
         write_completes_and_refuses_close_requests(x, wine, main, program, radio)
