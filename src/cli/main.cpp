@@ -1,6 +1,7 @@
 // qr5820: the command-line front end of the updater.
 
 #include "cli/common/exit_status.h"
+#include "cli/history/history_command.h"
 #include "cli/image/image_command.h"
 #include "cli/info/info_command.h"
 #include "cli/line_check/line_check_command.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image"};
+constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image", "history"};
 
 // "qr5820 0.1.0" and the versions of the firmware this program writes.
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
@@ -39,7 +40,8 @@ bool UnknownCommand(int argc, char** argv) {
     for (const char* command : kCommands)
         if (std::string(argv[1]) == command) return false;
     std::fprintf(stderr,
-                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image; see qr5820 --help)\n",
+                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image, history; see qr5820 "
+                 "--help)\n",
                  argv[1]);
     return true;
 }
@@ -66,9 +68,13 @@ int main(int argc, char** argv) {
     qr5820::LineCheckOptions lineCheckOptions;
     CLI::App* lineCheckCommand = qr5820::AddLineCheckCommand(app, lineCheckOptions, ports);
     qr5820::InfoCommandOptions infoOptions;
+    infoOptions.history.programVersion = QR5820_VERSION;
     CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions, ports);
     qr5820::WriteCommandOptions writeOptions;
+    writeOptions.history.programVersion = QR5820_VERSION;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
+    qr5820::HistoryCommandOptions historyOptions;
+    CLI::App* historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
 
     try {
         app.parse(argc, argv);
@@ -83,5 +89,6 @@ int main(int argc, char** argv) {
     if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions, ports);
     if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions, ports);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
+    if (historyCommand->parsed()) return qr5820::RunHistoryCommand(historyOptions);
     return qr5820::kExitUsage;
 }

@@ -28,29 +28,4 @@ bool SqliteFailed(sqlite3* db, int code, HistoryProblem& problem) {
     return false;
 }
 
-std::string HistoryProblemText(const HistoryProblem& problem) {
-    const std::string file = "the history file " + problem.file;
-    switch (problem.error) {
-        case HistoryError::None:
-            return "";
-        case HistoryError::CannotCreate:
-            return "cannot create " + file + ": " + problem.cause;
-        case HistoryError::CannotOpen:
-            return "cannot open " + file + ": " + problem.cause;
-        case HistoryError::NotAHistory:
-            return "cannot use " + file + ": it is not a qr5820 history or it is damaged (" + problem.cause +
-                   "); it was left as it is";
-        case HistoryError::Newer:
-            return "cannot open " + file + ": it was written by a newer version of qr5820 (" + problem.cause +
-                   "); it was left as it is";
-        case HistoryError::Locked:
-            return "cannot use " + file + ": another program holds it locked (" + problem.cause + ")";
-        case HistoryError::WriteFailed:
-            return "cannot write to " + file + ": " + problem.cause;
-        case HistoryError::UnknownRecord:
-            return file + " holds no record " + problem.cause;
-    }
-    return "";
-}
-
 }  // namespace qr5820

@@ -61,16 +61,7 @@ bool OpenForWriting(StoreState& impl, int version, HistoryProblem& problem) {
 
 }  // namespace
 
-std::string DefaultHistoryPath() {
-    if (const char* chosen = std::getenv("QR5820_HISTORY"); chosen && *chosen) return chosen;
-    const std::string folder = UserDataFolder();
-    if (folder.empty()) return "";
-#ifdef _WIN32
-    return folder + "\\history.sqlite";
-#else
-    return folder + "/history.sqlite";
-#endif
-}
+bool HistoryBuiltIn() { return true; }
 
 bool StoreState::Failed(HistoryProblem& problem) const {
     problem.file = path;

@@ -43,6 +43,10 @@ constexpr int kHistoryBusyTimeoutMs = 5000;
 // empty when the system names no home folder.
 std::string DefaultHistoryPath();
 
+// False in a build without SQLite (the Windows build until SQLite is built into it): Open always fails there,
+// and the front ends record nothing.
+bool HistoryBuiltIn();
+
 class HistoryStore {
 public:
     // Null with `problem` filled when the file cannot be used. The folder and the file are made owner-only

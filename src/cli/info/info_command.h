@@ -2,6 +2,7 @@
 // `qr5820 info`: what is on a port, read without touching it: the loader's speed, the model, the boot
 // version, the firmware, and what a write of the chosen firmware would do. Several ports at once.
 
+#include "cli/common/history_options.h"
 #include "image/firmware_image.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct InfoCommandOptions {
     bool boot = false;        // compare the boot program too
     uint32_t entrySpeed = 0;  // trial speed to try first
     bool json = false;        // one JSON object per radio on stdout
+    HistoryOptions history;   // where each reading is recorded
 };
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table);

@@ -4,6 +4,7 @@
 #include "cli/common/firmware_choice.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/protocol_trace.h"
+#include "cli/common/session_records.h"
 #include "cli/common/shared_options.h"
 #include "cli/terminal/input_wait.h"
 #include "cli/terminal/interrupt_watch.h"
@@ -100,9 +101,12 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable
     write->add_flag("--json", options.json, "JSON Lines on stdout, one object per event (see the README)");
     write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
         ->check(CLI::Validator(CheckNotEmpty, "FILE"));
+    AddHistoryOptions(*write, options.history, /*recording=*/true);
     write->footer(
         "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
         "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
+        "Each radio's attempt is recorded in the history (see `qr5820 history`); a history that cannot be written "
+        "stops the write before anything is sent (status 2).\n"
         "An interrupt (Ctrl-C) before the first erase cancels; while the flash is written it only warns, and a "
         "second one within 3 s abandons the write after the block in flight.");
     return write;
@@ -143,6 +147,15 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     for (const auto& port : options.ports)
         sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
                                                           prepared, *events, trace.get(), table));
+    // Every record is on disk before any radio is touched.
+    std::string historyError;
+    const std::unique_ptr<HistoryLog> history =
+        StartRecords(options.history, RecordKind::Write, {prepared, options.file, embeddedFirmware},
+                     SessionsOf(sessions), historyError);
+    if (!historyError.empty()) {
+        std::fprintf(stderr, "qr5820 write: %s\n", historyError.c_str());
+        return kExitUsage;
+    }
     for (const auto& session : sessions)
         events->Start(session->port(), WindowTitle(prepared, /*imageValid=*/true), ChecksumText(prepared.mainChecksum));
 

@@ -1,0 +1,47 @@
+#include "cli/common/session_records.h"
+
+namespace qr5820 {
+namespace {
+
+// Each its own transaction; when one cannot be made, those before it are ended as not started.
+std::string BeginRecords(const std::vector<RadioSession*>& sessions) {
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        HistoryProblem problem;
+        if (sessions[i]->BeginRecord(problem)) continue;
+        const std::string text = HistoryProblemText(problem);
+        for (size_t begun = 0; begun < i; ++begun) sessions[begun]->AbandonRecord("not started: " + text);
+        return text;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<HistoryLog> StartRecords(const HistoryOptions& options, RecordKind kind, const RecordedFirmware& firmware,
+                                         const std::vector<RadioSession*>& sessions, std::string& error) {
+    std::unique_ptr<HistoryLog> log = OpenHistoryLog(options, error);
+    if (!log) return nullptr;
+
+    HistoryRecord base;
+    base.kind = kind;
+    DescribeAttemptRunner(base, CommandLineRunner(options));
+    std::string sha;
+    if (firmware.file.empty()) {
+        sha = EmbeddedFirmwareSha256(firmware.embeddedFirmware);
+    } else {
+        std::string cause;
+        sha = FileSha256(firmware.file, cause);
+        if (sha.empty()) {
+            error = "cannot read the firmware file " + firmware.file + " for its SHA-256: " + cause;
+            return nullptr;
+        }
+    }
+    DescribeAttemptImage(base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, sha);
+    for (RadioSession* session : sessions) session->RecordIn(*log, base);
+
+    error = BeginRecords(sessions);
+    if (!error.empty()) return nullptr;
+    return log;
+}
+
+}  // namespace qr5820
