@@ -29,7 +29,8 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-AttemptRecorder::AttemptRecorder(HistoryLog& log, HistoryRecord record) : log_(log), record_(std::move(record)) {
+AttemptRecorder::AttemptRecorder(HistoryLog& log, HistoryRecord record, std::shared_future<std::string> imageSha256)
+    : log_(log), record_(std::move(record)), imageSha256_(std::move(imageSha256)) {
     if (record_.id.empty()) record_.id = NewRecordId();
     record_.startedMs = UtcNowMs();
     record_.endedMs = 0;
@@ -40,11 +41,30 @@ AttemptRecorder::AttemptRecorder(HistoryLog& log, HistoryRecord record) : log_(l
 }
 
 bool AttemptRecorder::Begin(HistoryProblem& problem) {
-    const HistoryRecord record = Snapshot();
+    HistoryRecord record;
+    {
+        std::lock_guard lock(mutex_);
+        if (imageSha256_.valid() && imageSha256_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            TakeImageSha256();
+        record = record_;
+    }
     return log_.Insert(record, problem);
 }
 
+void AttemptRecorder::TakeImageSha256() {
+    if (!imageSha256_.valid()) return;
+    record_.imageSha256 = imageSha256_.get();
+    imageSha256_ = {};
+}
+
 void AttemptRecorder::OnStep(const std::string& name) {
+    int64_t touched = 0;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(touched, touchRevision_);
+    }
+    // A failed write has been told by the log; the attempt goes on, its record as it is.
+    if (touched) (void)log_.AwaitWritten(record_.id, touched);
     std::lock_guard lock(mutex_);
     if (finished_) return;
     step_ = name;
@@ -131,15 +151,13 @@ void AttemptRecorder::OnBox(const std::string& text, BoxButtons buttons, BoxAnsw
     }
 }
 
-bool AttemptRecorder::FlashAboutToBeTouched(HistoryProblem& problem) {
-    HistoryRecord record;
-    {
-        std::lock_guard lock(mutex_);
-        record_.flashTouched = true;
-        ++record_.revision;
-        record = record_;
-    }
-    return log_.Update(record, problem);
+void AttemptRecorder::FlashAboutToBeTouched() {
+    std::lock_guard lock(mutex_);
+    TakeImageSha256();
+    record_.flashTouched = true;
+    touchRevision_ = ++record_.revision;
+    lastPosted_ = std::chrono::steady_clock::now();
+    log_.UpdateLater(record_);
 }
 
 bool AttemptRecorder::Finish(RecordOutcome outcome, const std::string& detail, HistoryProblem& problem) {
@@ -147,6 +165,7 @@ bool AttemptRecorder::Finish(RecordOutcome outcome, const std::string& detail, H
     {
         std::lock_guard lock(mutex_);
         finished_ = true;
+        TakeImageSha256();
         record_.outcome = outcome;
         record_.endedMs = UtcNowMs();
         if (record_.message.empty()) record_.message = detail;

@@ -52,16 +52,29 @@ void HistoryLog::UpdateLater(const HistoryRecord& record) {
     wake_.notify_one();
 }
 
+bool HistoryLog::AwaitWritten(const std::string& id, int64_t revision) {
+    std::unique_lock lock(mutex_);
+    const auto reached = [&](const std::map<std::string, int64_t>& revisions) {
+        const auto found = revisions.find(id);
+        return found != revisions.end() && found->second >= revision;
+    };
+    writtenChanged_.wait(lock, [&] { return reached(written_) || reached(failed_); });
+    return reached(written_);
+}
+
 bool HistoryLog::Write(const HistoryRecord& record, HistoryProblem& problem) {
     {
         std::lock_guard lock(mutex_);
         const auto written = written_.find(record.id);
         if (written != written_.end() && written->second >= record.revision) return true;
     }
-    if (!store_->Update(record, problem)) return false;
-    std::lock_guard lock(mutex_);
-    written_[record.id] = record.revision;
-    return true;
+    const bool written = store_->Update(record, problem);
+    {
+        std::lock_guard lock(mutex_);
+        (written ? written_ : failed_)[record.id] = record.revision;
+    }
+    writtenChanged_.notify_all();
+    return written;
 }
 
 void HistoryLog::WriterLoop() {

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] bool Update(const HistoryRecord& record, HistoryProblem& problem);
     // Returns at once; the writer thread writes the record's newest state.
     void UpdateLater(const HistoryRecord& record);
+    // Until the file holds `revision` of the record or a newer one, or the writer failed to write it (false;
+    // the problem has gone to the sink).
+    bool AwaitWritten(const std::string& id, int64_t revision);
 
     // Where a failed update of the writer thread is told (once: the end's update tells its own); none: dropped.
     void SetProblemSink(std::function<void(const std::string& text)> sink);
@@ -48,9 +51,11 @@ private:
     std::mutex writeMutex_;  // the write turn, taken before mutex_: one write at a time, revisions in order
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;     // the writer: something waits, or stopping
+    std::condition_variable writtenChanged_;
     std::map<std::string, HistoryRecord> waiting_;  // by id
     std::map<std::string, int64_t> written_;        // the revision on disk, by id
+    std::map<std::string, int64_t> failed_;         // the newest revision the writer failed to write, by id
     bool stopping_ = false;
     bool problemTold_ = false;
     std::function<void(const std::string&)> problemSink_;

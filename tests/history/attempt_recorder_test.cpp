@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <vector>
 
 namespace qr5820 {
@@ -77,10 +78,12 @@ HistoryRecord Base() {
 }
 
 TEST_F(RecorderTest, AWriteThatFailsAtABlockKeepsWhatTheExchangesTold) {
-    AttemptRecorder recorder(*log, Base());
+    std::promise<std::string> sha;
+    AttemptRecorder recorder(*log, Base(), sha.get_future().share());
     HistoryProblem problem;
     ASSERT_TRUE(recorder.Begin(problem)) << HistoryProblemText(problem);
     EXPECT_EQ(Stored().outcome, RecordOutcome::Running);
+    sha.set_value("computed meanwhile");
 
     recorder.OnStep("loader search");
     Exchange(recorder, ExchangeKind::Entry, false, "19200");  // the search's tries are no retries
@@ -94,14 +97,17 @@ TEST_F(RecorderTest, AWriteThatFailsAtABlockKeepsWhatTheExchangesTold) {
     Exchange(recorder, ExchangeKind::FirmwareInfo, true, "19200", Padded("V0.99.00", 16, 0x00));
     Exchange(recorder, ExchangeKind::SpeedChange, true, "230400");
 
-    ASSERT_TRUE(recorder.FlashAboutToBeTouched(problem)) << HistoryProblemText(problem);
-    const HistoryRecord beforeErase = Stored();
-    EXPECT_TRUE(beforeErase.flashTouched);
-    EXPECT_EQ(beforeErase.model, "PZV7731A");
-    EXPECT_EQ(beforeErase.firmwareVersionBefore, "V0.99.00");
-
+    recorder.FlashAboutToBeTouched();
     for (int sector = 0; sector < 3; ++sector) {
         recorder.OnStep(EraseStepName(sector + 1));
+        if (sector == 0) {
+            // The erase's step begins only once the file says the flash is touched, with the radio's facts.
+            const HistoryRecord beforeErase = Stored();
+            EXPECT_TRUE(beforeErase.flashTouched);
+            EXPECT_EQ(beforeErase.model, "PZV7731A");
+            EXPECT_EQ(beforeErase.firmwareVersionBefore, "V0.99.00");
+            EXPECT_EQ(beforeErase.imageSha256, "computed meanwhile");
+        }
         Exchange(recorder, ExchangeKind::Erase, true, "230400");
     }
     for (int block = 1; block <= 3; ++block) {

@@ -49,9 +49,9 @@ void RadioSession::OnExchange(const ExchangeReport& report) {
     if (recorder_) recorder_->OnExchange(report);
 }
 
-void RadioSession::RecordIn(HistoryLog& log, HistoryRecord base) {
+void RadioSession::RecordIn(HistoryLog& log, HistoryRecord base, std::shared_future<std::string> imageSha256) {
     DescribeAttemptPort(base, port_, devicePath_);
-    recorder_ = std::make_unique<AttemptRecorder>(log, std::move(base));
+    recorder_ = std::make_unique<AttemptRecorder>(log, std::move(base), std::move(imageSha256));
 }
 
 bool RadioSession::BeginRecord(HistoryProblem& problem) { return !recorder_ || recorder_->Begin(problem); }
@@ -64,8 +64,7 @@ void RadioSession::FinishRecord(RecordOutcome outcome, const std::string& detail
 }
 
 void RadioSession::RecordFlashTouched() {
-    HistoryProblem problem;
-    if (recorder_ && !recorder_->FlashAboutToBeTouched(problem)) TellHistoryProblem(problem);
+    if (recorder_) recorder_->FlashAboutToBeTouched();
 }
 
 }  // namespace qr5820

@@ -26,9 +26,9 @@ public:
     InterruptEffect Interrupt() { return rule_.OnInterrupt(InterruptRule::Clock::now()); }
     const std::string& port() const { return port_; }
 
-    // Keeps this radio's attempt in the history: `base` says who and with which firmware; the port is the
-    // session's own. Without it nothing is recorded.
-    void RecordIn(HistoryLog& log, HistoryRecord base);
+    // Keeps this radio's attempt in the history: `base` says who and with which firmware (its digest still
+    // being computed); the port is the session's own. Without it nothing is recorded.
+    void RecordIn(HistoryLog& log, HistoryRecord base, std::shared_future<std::string> imageSha256);
     // Commits the running record before anything is sent; false with the problem when it cannot be.
     [[nodiscard]] bool BeginRecord(HistoryProblem& problem);
     // Ends a begun record of an attempt that did not start after all.
@@ -66,7 +66,7 @@ protected:
     void SetTransferListener(ExchangeObserver* listener) { transferListener_ = listener; }
     // The record's end; a record that cannot be ended is told on stderr.
     void FinishRecord(RecordOutcome outcome, const std::string& detail);
-    // Before the first erase, with the go-ahead given: the record says so on disk.
+    // The go-ahead for the first erase is given: the record says so on disk before the erase goes out.
     void RecordFlashTouched();
 
     std::string port_;

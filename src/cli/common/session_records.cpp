@@ -1,5 +1,7 @@
 #include "cli/common/session_records.h"
 
+#include <future>
+
 namespace qr5820 {
 namespace {
 
@@ -25,19 +27,13 @@ std::unique_ptr<HistoryLog> StartRecords(const HistoryOptions& options, RecordKi
     HistoryRecord base;
     base.kind = kind;
     DescribeAttemptRunner(base, CommandLineRunner(options));
-    std::string sha;
-    if (firmware.file.empty()) {
-        sha = EmbeddedFirmwareSha256(firmware.embeddedFirmware);
-    } else {
-        std::string cause;
-        sha = FileSha256(firmware.file, cause);
-        if (sha.empty()) {
-            error = "cannot read the firmware file " + firmware.file + " for its SHA-256: " + cause;
-            return nullptr;
-        }
-    }
-    DescribeAttemptImage(base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, sha);
-    for (RadioSession* session : sessions) session->RecordIn(*log, base);
+    DescribeAttemptImage(base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, "");
+    // Tens of milliseconds of hashing, done while the radios are being searched for.
+    const std::shared_future<std::string> sha = std::async(std::launch::async, [file = firmware.file, embedded = firmware.embeddedFirmware] {
+        std::string cause;  // the file was read whole a moment ago; if it cannot be now, the record names none
+        return file.empty() ? EmbeddedFirmwareSha256(embedded) : FileSha256(file, cause);
+    });
+    for (RadioSession* session : sessions) session->RecordIn(*log, base, sha);
 
     error = BeginRecords(sessions);
     if (!error.empty()) return nullptr;

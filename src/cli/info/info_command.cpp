@@ -31,7 +31,8 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& 
     info->add_flag("--json", options.json, "One JSON object per radio on stdout (see the README)");
     AddHistoryOptions(*info, options.history, /*recording=*/true);
     info->footer(
-        "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage, 3 when interrupted.\n"
+        "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage or a history record that cannot be "
+        "created, 3 when interrupted.\n"
         "An interrupt (Ctrl-C) stops at once: the loader, if it answered, is told to end, and the port is put back.");
     return info;
 }

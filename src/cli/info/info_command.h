@@ -29,8 +29,8 @@ struct InfoCommandOptions {
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& table);
 
-// Reads the radio(s) and returns the exit status: 0 every radio read, 1 any not read, 2 bad usage,
-// 3 interrupted.
+// Reads the radio(s) and returns the exit status: 0 every radio read, 1 any not read, 2 bad usage or a
+// history record that cannot be created, 3 interrupted.
 int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmware, const InfoCommandOptions& options,
                    PortTable& table);
 

@@ -103,7 +103,8 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable
         ->check(CLI::Validator(CheckNotEmpty, "FILE"));
     AddHistoryOptions(*write, options.history, /*recording=*/true);
     write->footer(
-        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
+        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage "
+        "or a history record that cannot be created, "
         "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
         "Each radio's attempt is recorded in the history (see `qr5820 history`); a history that cannot be written "
         "stops the write before anything is sent (status 2).\n"
