@@ -6,6 +6,8 @@
 #include "support/virtual_radio_process.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -74,6 +76,11 @@ Run WriteRadios(int count) {
 
 int main() {
     constexpr int kMany = 8;
+    // The writes' records go to a history of the bench's own, not the user's.
+    char folder[] = "/tmp/qr5820-bench-radios-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::unique_ptr<char, void (*)(char*)> removed(folder, [](char* path) { std::filesystem::remove_all(path); });
+    setenv("QR5820_HISTORY", (std::string(folder) + "/history.sqlite").c_str(), 1);
     std::printf("qr5820 write, embedded firmware, speed code 5 (230400 baud), radios in realtime mode\n");
     const Run one = WriteRadios(1);
     if (!one.completed) {

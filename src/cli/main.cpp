@@ -3,6 +3,7 @@
 #include "cli/common/exit_status.h"
 #include "cli/common/shared_options.h"
 #include "cli/common/usage_errors.h"
+#include "cli/history/history_command.h"
 #include "cli/image/image_command.h"
 #include "cli/info/info_command.h"
 #include "cli/line_check/line_check_command.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image"};
+constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image", "history"};
 
 // "qr5820 0.1.0" and the versions of the firmware this program writes.
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
@@ -41,7 +42,8 @@ bool UnknownCommand(int argc, char** argv) {
     for (const char* command : kCommands)
         if (std::string(argv[1]) == command) return false;
     std::fprintf(stderr,
-                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image; see qr5820 --help)\n",
+                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image, history; see qr5820 "
+                 "--help)\n",
                  argv[1]);
     return true;
 }
@@ -69,13 +71,17 @@ int main(int argc, char** argv) {
     qr5820::LineCheckOptions lineCheckOptions;
     CLI::App* lineCheckCommand = qr5820::AddLineCheckCommand(app, lineCheckOptions, ports);
     qr5820::InfoCommandOptions infoOptions;
+    infoOptions.history.programVersion = QR5820_VERSION;
     CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions, ports);
     qr5820::WriteCommandOptions writeOptions;
+    writeOptions.history.programVersion = QR5820_VERSION;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
+    qr5820::HistoryCommandOptions historyOptions;
+    CLI::App* historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
     // Every help ends where the whole story is.
     const std::string guide = "The user's guide: " + qr5820::UserGuidePath() + " (and man qr5820).";
     app.footer(guide);
-    for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand})
+    for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand, historyCommand})
         command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);
 
     try {
@@ -91,5 +97,6 @@ int main(int argc, char** argv) {
     if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions, ports);
     if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions, ports);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
+    if (historyCommand->parsed()) return qr5820::RunHistoryCommand(historyOptions);
     return qr5820::kExitUsage;
 }

@@ -29,11 +29,12 @@ fs::path UsbDeviceFolder(const fs::path& ttyDevice) {
     return {};
 }
 
-std::string ByIdName(const fs::path& device, const fs::path& byIdFolder) {
+// The link in `folder` that names the same device; empty when none.
+std::string LinkNaming(const fs::path& device, const fs::path& folder) {
     std::error_code ec;
     const fs::path target = fs::canonical(device, ec);
     if (ec) return {};
-    for (const auto& entry : fs::directory_iterator(byIdFolder, ec)) {
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         std::error_code linkError;
         if (fs::canonical(entry.path(), linkError) == target && !linkError) return entry.path().string();
     }
@@ -42,10 +43,12 @@ std::string ByIdName(const fs::path& device, const fs::path& byIdFolder) {
 
 }  // namespace
 
-PortDetails DescribePort(const std::string& devicePath, const std::string& sysRoot, const std::string& byIdFolder) {
+PortDetails DescribePort(const std::string& devicePath, const std::string& sysRoot, const std::string& byIdFolder,
+                         const std::string& byPathFolder) {
     PortDetails details;
     details.devicePath = devicePath;
-    details.byIdPath = ByIdName(devicePath, byIdFolder);
+    details.byIdPath = LinkNaming(devicePath, byIdFolder);
+    details.byPathPath = LinkNaming(devicePath, byPathFolder);
 
     const fs::path name = fs::path(devicePath).filename();
     const fs::path usb = UsbDeviceFolder(fs::path(sysRoot) / "class" / "tty" / name / "device");

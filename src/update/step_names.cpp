@@ -40,4 +40,9 @@ const char* StepName(StepFunction step) {
 
 std::string EraseStepName(int sector) { return "erase sector " + SectorDigits(sector); }
 
+std::string BlockPlaceText(const std::string& transfer, int number, int count) {
+    return std::string(transfer == "boot" ? "boot block " : "block ") + std::to_string(number) + " of " +
+           std::to_string(count);
+}
+
 }  // namespace qr5820

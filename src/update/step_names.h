@@ -11,5 +11,7 @@ namespace qr5820 {
 const char* StepName(StepFunction step);
 // The name of one erase of a write procedure ("erase sector 03").
 std::string EraseStepName(int sector);
+// Where a transfer stands, as a person reads it: "block 6 of 7936", "boot block 2 of 128".
+std::string BlockPlaceText(const std::string& transfer, int number, int count);
 
 }  // namespace qr5820

@@ -25,13 +25,14 @@ LAYERS = {
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
     "cli/terminal":   ["image"],
-    "cli/common":     ["update"],
+    "cli/common":     ["update", "history"],
     "cli/write":      ["cli/common", "cli/terminal"],
     "cli/info":       ["cli/common", "cli/terminal"],
     "cli/line_check": ["cli/common", "cli/terminal"],
     "cli/ports":      ["cli/common", "cli/terminal"],
     "cli/image":      ["cli/common", "cli/terminal"],
-    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "resources"],
+    "cli/history":    ["cli/common", "cli/terminal"],
+    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "cli/history", "resources"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

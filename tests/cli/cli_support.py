@@ -3,6 +3,7 @@ failing with the whole output in view."""
 
 import argparse
 import os
+import pwd
 import re
 import select
 import subprocess
@@ -94,8 +95,19 @@ class Radio:
 
 def write(args, *options, stdin=subprocess.DEVNULL, env=None, **run_options):
     """qr5820 write to its end; run_options go to subprocess.run (user, group, extra_groups)."""
+    if run_options.get("user") and env is None:
+        env = dict(os.environ, QR5820_HISTORY=history_of(run_options["user"]))
     return subprocess.run([args.qr5820, "write", *options], capture_output=True, text=True, stdin=stdin,
                           timeout=WRITE_TIMEOUT_S, env=env, **run_options)
+
+
+def history_of(user):
+    """A history file that another user may create, in a folder of theirs beside the case's own history."""
+    folder = os.path.join(os.path.dirname(os.environ["QR5820_HISTORY"]), "history-of-" + user)
+    if not os.path.isdir(folder):
+        os.mkdir(folder, 0o700)
+        os.chown(folder, pwd.getpwnam(user).pw_uid, -1)
+    return os.path.join(folder, "history.sqlite")
 
 
 # Another user with no group of ours: a child keeps root's groups unless it is given others.
@@ -190,6 +202,8 @@ def run_case(cases, prefix, tables=None):
         parser.error("no case %r" % args.case)
     with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
         os.chmod(tmp, 0o755)
+        # Each case keeps its records in a history of its own, never in the user's.
+        os.environ["QR5820_HISTORY"] = os.path.join(tmp, "history.sqlite")
         if name in tables:
             cases[name](args, tmp, rows_named(tables[name], row or None))
         else:

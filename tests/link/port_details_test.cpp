@@ -44,10 +44,13 @@ protected:
         WriteFile(root / "dev/ttyS0", "");
         fs::create_directories(root / "dev/serial/by-id");
         fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        fs::create_directories(root / "dev/serial/by-path");
+        fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-path/pci-0000:00:14.0-usb-0:3.2:1.0-port0");
     }
 
     PortDetails Describe(const std::string& name) {
-        return DescribePort((root / "dev" / name).string(), (root / "sys").string(), (root / "dev/serial/by-id").string());
+        return DescribePort((root / "dev" / name).string(), (root / "sys").string(), (root / "dev/serial/by-id").string(),
+                            (root / "dev/serial/by-path").string());
     }
 
     fs::path root;
@@ -62,6 +65,7 @@ TEST_F(FakeSystem, UsbAdapterReportsItsIdsTextsAndStableName) {
     EXPECT_EQ(usb.product, "FT232R USB UART");
     EXPECT_EQ(usb.serialNumber, "A50285BI");
     EXPECT_EQ(fs::path(usb.byIdPath).filename(), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    EXPECT_EQ(fs::path(usb.byPathPath).filename(), "pci-0000:00:14.0-usb-0:3.2:1.0-port0");
     EXPECT_EQ(PortDetailsText(usb), usb.devicePath + " \u2014 FTDI FT232R USB UART (0403:6001)");
 }
 
@@ -70,6 +74,7 @@ TEST_F(FakeSystem, PlainUartAndUnknownDeviceGiveThePathAlone) {
         const PortDetails details = Describe(name);
         EXPECT_FALSE(details.IsUsb()) << name;
         EXPECT_TRUE(details.byIdPath.empty()) << name;
+        EXPECT_TRUE(details.byPathPath.empty()) << name;
         EXPECT_EQ(PortDetailsText(details), details.devicePath) << name;
     }
 }

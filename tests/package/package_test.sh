@@ -49,13 +49,15 @@ for _ in $(seq 100); do [ -s "$root/radio.out" ] && break; sleep 0.05; done
 port=$(head -n 1 "$root/radio.out")
 [ -n "$port" ] || fail "the unpacked virtual radio did not start"
 status=0
+export QR5820_HISTORY="$root/history.sqlite"  # the write's record stays in the scratch folder
 timeout 300 "$root/usr/bin/qr5820" write --port "$port" --boot --yes >"$root/write.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$root/write.out" >&2; fail "qr5820 write exited $status"; }
 grep -q "Writing completed." "$root/write.out" || fail "no \"Writing completed.\""
 kill "$radio_pid"; wait "$radio_pid" || true; radio_pid=""
 srec=$(find "$build" -name sample-firmware.srec -print -quit)
 scripts/flash-matches-srec "$root/flash.bin" "$srec" || fail "the radio's flash differs from the firmware"
-echo "a whole write from the unpacked programs: Writing completed., flash equal to the firmware"
+"$root/usr/bin/qr5820" history | grep -q "completed" || fail "qr5820 history shows no completed write"
+echo "a whole write from the unpacked programs: Writing completed., flash equal to the firmware, recorded"
 
 lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports errors"
 echo "lintian: no errors"

@@ -5,6 +5,8 @@
 
 #include "cli/common/interrupt_rule.h"
 #include "cli/common/step_notes.h"
+#include "history/attempt_recorder.h"
+#include "history/recording_front_end.h"
 #include "protocol/exchange_observer.h"
 #include "platform/port_table.h"
 #include "protocol/loader_link.h"
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qr5820 {
@@ -25,11 +28,21 @@ public:
     const std::string& port() const { return port_; }
     const std::string& device() const { return devicePath_; }
 
+    // Keeps this radio's attempt in the history: `base` says who and with which firmware (its digest still
+    // being computed); the port is the session's own. Without it nothing is recorded.
+    void RecordIn(HistoryLog& log, HistoryRecord base, std::shared_future<std::string> imageSha256);
+    // Commits the running record before anything is sent; false with the problem when it cannot be.
+    [[nodiscard]] bool BeginRecord(HistoryProblem& problem);
+    // Ends a begun record of an attempt that did not start after all.
+    void AbandonRecord(const std::string& why);
+
     // WriteObserver
     void OnStep(const std::string& name) override;
+    void OnBlock(const char* transfer, int number, int count) override;
     bool StopRequested() override { return rule_.StopRequested(); }
 
-    // ExchangeObserver: keeps the step's bad answer for the detail line; a trace, when set, hears all.
+    // ExchangeObserver: keeps the step's bad answer for the detail line; a trace, when set, hears all; the
+    // record hears every exchange.
     void OnTransfer(const WireTransfer& transfer) override;
     void OnExchange(const ExchangeReport& report) override;
 
@@ -42,10 +55,11 @@ protected:
     RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb,
                  PortTable& table);
 
-    // One radio's link and updater, listened to by this session.
+    // One radio's link and updater, listened to by this session; its boxes reach the record too.
     struct Radio {
-        Radio(RadioSession& session, FrontEnd& ui);
+        Radio(RadioSession& session, FrontEnd& shown);
         LoaderLink link;
+        RecordingFrontEnd ui;
         Updater updater;
     };
 
@@ -58,6 +72,10 @@ protected:
     virtual void StepBegins(const std::string& name) { (void)name; }
     // Every transfer goes on to it as well; null: none.
     void SetTransferListener(ExchangeObserver* listener) { transferListener_ = listener; }
+    // The record's end; a record that cannot be ended is told on stderr.
+    void FinishRecord(RecordOutcome outcome, const std::string& detail);
+    // The go-ahead for the first erase is given: the record says so on disk before the erase goes out.
+    void RecordFlashTouched();
 
     std::string port_;
     std::string devicePath_;  // the device the port argument names; empty for a number outside the table
@@ -65,6 +83,7 @@ protected:
     UpdaterState state_;
     InterruptRule rule_;
     StepNotes notes_;
+    std::unique_ptr<AttemptRecorder> recorder_;  // null: no history
 
 private:
     PortTable& table_;

@@ -1,5 +1,7 @@
 #include "cli/common/step_notes.h"
 
+#include "update/step_names.h"
+
 namespace qr5820 {
 namespace {
 
@@ -38,10 +40,7 @@ void StepNotes::OnReply(Reply reply) {
     }
 }
 
-std::string StepNotes::BlockName() const {
-    return std::string(blockTransfer_ == "boot" ? "boot block " : "block ") + std::to_string(blockNumber_) + " of " +
-           std::to_string(blockCount_);
-}
+std::string StepNotes::BlockName() const { return BlockPlaceText(blockTransfer_, blockNumber_, blockCount_); }
 
 std::string StepNotes::FailureDetail(ResultCode code, const std::string& goneDevice) const {
     std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 #include "cli/common/firmware_choice.h"
 #include "cli/common/other_users_check.h"
 #include "cli/common/port_arguments.h"
+#include "cli/common/session_records.h"
 #include "cli/common/shared_options.h"
 #include "cli/info/info_report.h"
 #include "cli/info/info_session.h"
@@ -63,8 +64,10 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoCommandOptions& options, PortTable& 
     AddEntrySpeedOption(*info, options.entrySpeed);
     AddUncheckedHoldersOkOption(*info, options.uncheckedHoldersOk);
     AddJsonFlag(*info, options.json, "One JSON object per radio on stdout");
+    AddHistoryOptions(*info, options.history, /*recording=*/true);
     info->footer(
-        "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage, 3 when interrupted.\n"
+        "Exit status: 0 every radio read, 1 any radio not read, 2 for bad usage or a history record that cannot be "
+        "created, 3 when interrupted.\n"
         "An interrupt (Ctrl-C) stops at once: the loader, if it answered, is told to end, and the port is put back.");
     return info;
 }
@@ -94,6 +97,14 @@ int RunInfoCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmwa
     std::vector<std::unique_ptr<InfoSession>> sessions;
     for (const auto& port : options.ports)
         sessions.push_back(std::make_unique<InfoSession>(port, options.entrySpeed, firmware, options.boot, notice, table));
+
+    std::string historyError;
+    const std::unique_ptr<HistoryLog> history = StartRecords(
+        options.history, RecordKind::Info, {firmware, options.file, embeddedFirmware}, SessionsOf(sessions), historyError);
+    if (!historyError.empty()) {
+        std::fprintf(stderr, "qr5820 info: %s\n", historyError.c_str());
+        return kExitUsage;
+    }
 
     // Reading never touches the flash: every interrupt stops every radio at once.
     InterruptWatch watch(

@@ -56,6 +56,7 @@ InfoResult InfoSession::Run() {
             result.exitStatus = kExitError;
             break;
     }
+    FinishRecord(OutcomeOfSurvey(report.outcome), result.outcome == "read" ? result.summary.verdict : result.detail);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }

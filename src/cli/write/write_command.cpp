@@ -5,6 +5,7 @@
 #include "cli/common/other_users_check.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/protocol_trace.h"
+#include "cli/common/session_records.h"
 #include "cli/common/shared_options.h"
 #include "cli/terminal/input_wait.h"
 #include "cli/terminal/interrupt_watch.h"
@@ -134,9 +135,13 @@ CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable
     write->add_option("--trace", options.trace, "Write a protocol trace to FILE as the write goes")
         ->type_name("FILE")
         ->check(CLI::Validator(CheckNotEmpty, ""));
+    AddHistoryOptions(*write, options.history, /*recording=*/true);
     write->footer(
-        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage, "
+        "Exit status: 0 after \"Writing completed.\" (on every port), 1 after an error message, 2 for bad usage "
+        "or a history record that cannot be created, "
         "3 when canceled (a question answered Cancel, or an interrupt before the radio's flash was touched).\n"
+        "Each radio's attempt is recorded in the history (see `qr5820 history`); a history that cannot be written "
+        "stops the write before anything is sent (status 2).\n"
         "An interrupt (Ctrl-C) before the first erase cancels; while the flash is written it only warns, and a "
         "second one within 3 s abandons the write after the block in flight.");
     return write;
@@ -179,6 +184,15 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
     for (const auto& port : options.ports)
         sessions.push_back(std::make_unique<WriteSession>(SessionSettings{port, options.entrySpeed, policy, terminal},
                                                           prepared, *events, trace.get(), table));
+    // Every record is on disk before any radio is touched.
+    std::string historyError;
+    const std::unique_ptr<HistoryLog> history =
+        StartRecords(options.history, RecordKind::Write, {prepared, options.file, embeddedFirmware},
+                     SessionsOf(sessions), historyError);
+    if (!historyError.empty()) {
+        std::fprintf(stderr, "qr5820 write: %s\n", historyError.c_str());
+        return kExitUsage;
+    }
     for (const auto& session : sessions)
         events->Start(WriteStart{session->port(), session->device(), WindowTitle(prepared, /*imageValid=*/true),
                                  VersionText(prepared.mainVersion), ChecksumText(prepared.mainChecksum),

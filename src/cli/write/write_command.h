@@ -1,6 +1,7 @@
 #pragma once
 // `qr5820 write`: the Write operation against the radio on one port, or on several at once.
 
+#include "cli/common/history_options.h"
 #include "image/firmware_image.h"
 #include "update/speed_defaults.h"
 
@@ -29,6 +30,7 @@ struct WriteCommandOptions {
     bool json = false;               // JSON Lines on stdout
     std::string trace;               // protocol trace file
     uint32_t entrySpeed = 0;         // trial speed to try first
+    HistoryOptions history;          // where each radio's attempt is recorded
 };
 
 CLI::App* AddWriteCommand(CLI::App& app, WriteCommandOptions& options, PortTable& table);

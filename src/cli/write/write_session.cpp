@@ -35,6 +35,12 @@ WriteSession::WriteSession(SessionSettings settings, const UpdaterState& prepare
     }
 }
 
+bool WriteSession::MayTouchFlash() {
+    if (!rule_.MayTouchFlash()) return false;
+    RecordFlashTouched();
+    return true;
+}
+
 WriteResult WriteSession::Run() {
     const auto started = std::chrono::steady_clock::now();
     SessionFrontEnd ui(port_, settings_.policy, events_, settings_.terminal, [this] { return rule_.StopRequested(); },
@@ -49,7 +55,7 @@ WriteResult WriteSession::Run() {
     const std::string held = HeldByOthersDetail(devicePath_);
     WriteReport report{WriteOutcome::Failed, ResultPortOpenFailed};
     if (!held.empty()) {
-        ShowResultMessage(ui, ResultPortOpenFailed);
+        ShowResultMessage(radio.ui, ResultPortOpenFailed);
         result.detail = held;
         events_.Detail(port_, held);
     } else {
@@ -62,6 +68,7 @@ WriteResult WriteSession::Run() {
         if (!result.detail.empty()) events_.Detail(port_, result.detail);
     }
     rule_.Finished();
+    FinishRecord(OutcomeOfWrite(report), result.detail);
     result.exitStatus = ExitStatusFor(report);
     result.outcome = OutcomeName(report.outcome);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -28,9 +28,8 @@ public:
     // Runs the Write to its end; safe to call on its own thread.
     WriteResult Run();
 
-    // WriteObserver
-    void OnBlock(const char* transfer, int number, int count) override { notes_.OnBlock(transfer, number, count); }
-    bool MayTouchFlash() override { return rule_.MayTouchFlash(); }
+    // WriteObserver: the record is on disk before the go-ahead is given.
+    bool MayTouchFlash() override;
 
 private:
     void Notice(const std::string& text) override { events_.Notice(port_, text); }
