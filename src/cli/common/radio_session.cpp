@@ -49,10 +49,6 @@ void RadioSession::OnTransfer(const WireTransfer& transfer) {
     if (recorder_) recorder_->OnTransfer(transfer);
 }
 
-void RadioSession::OnExchange(const ExchangeReport& report) {
-    if (recorder_) recorder_->OnExchange(report);
-}
-
 void RadioSession::RecordIn(HistoryLog& log, HistoryRecord base, std::shared_future<std::string> imageSha256) {
     DescribeAttemptPort(base, port_, devicePath_);
     recorder_ = std::make_unique<AttemptRecorder>(log, std::move(base), std::move(imageSha256));
@@ -73,6 +69,7 @@ void RadioSession::RecordFlashTouched() {
 
 void RadioSession::OnExchange(const ExchangeReport& report) {
     if (report.kind == ExchangeKind::End && report.answer != Reply::NotSent) endSent_ = true;
+    if (recorder_) recorder_->OnExchange(report);
     if (transferListener_) transferListener_->OnExchange(report);
 }
 
