@@ -12,6 +12,21 @@
 #include <cstdio>
 
 namespace qr5820::desktop {
+namespace {
+
+// Counts a modal window of the main window for as long as it is open.
+class ModalWindow {
+public:
+    explicit ModalWindow(int& open) : open_(++open) {}
+    ~ModalWindow() { --open_; }
+    ModalWindow(const ModalWindow&) = delete;
+    ModalWindow& operator=(const ModalWindow&) = delete;
+
+private:
+    int& open_;
+};
+
+}  // namespace
 
 MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, FirmwareImage& image,
                                          std::span<const uint8_t> embeddedFirmware,
@@ -34,22 +49,6 @@ MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, Firmw
     // A face's controls start enabled; the start-up decides from there.
     enabled_.fill(true);
 }
-
-namespace {
-
-// Counts a modal window of the main window for as long as it is open.
-class ModalWindow {
-public:
-    explicit ModalWindow(int& open) : open_(++open) {}
-    ~ModalWindow() { --open_; }
-    ModalWindow(const ModalWindow&) = delete;
-    ModalWindow& operator=(const ModalWindow&) = delete;
-
-private:
-    int& open_;
-};
-
-}  // namespace
 
 BoxAnswer MainDialogBehaviour::ShowBox(const std::string& text, const std::string& title, BoxIcon icon,
                                        BoxButtons buttons) {
