@@ -76,8 +76,7 @@ std::string RecordsCsv(const std::vector<HistoryRecord>& records) {
 }
 
 std::string RecordJson(const HistoryRecord& record) {
-    JsonObject object;
-    object.String("event", "record");
+    JsonObject object = JsonEvent("record");
     JsonFields fields(object);
     VisitRecordFields(record, fields);
     return object.Line();
@@ -93,8 +92,8 @@ std::string SummaryCsv(const std::vector<SummaryRow>& rows, SummaryBy by) {
 }
 
 std::string SummaryJson(const SummaryRow& row, SummaryBy by) {
-    JsonObject object;
-    object.String("event", "summary")
+    JsonObject object = JsonEvent("summary");
+    object
         .String(KeyName(by), row.key)
         .Integer("attempts", row.attempts)
         .Integer("completed", row.completed)
