@@ -110,7 +110,8 @@ std::vector<PortHolder> PortHolders(const std::string& path) {
         // stat() follows each descriptor to its device without opening anything.
         for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
             holdsSlave = holdsSlave || DeviceOf(fd.path().string()) == device;
-            holdsMaster = holdsMaster || (IsPseudoTerminal(device) && IsMasterOf(fd.path(), PseudoTerminalIndex(device)));
+            holdsMaster = holdsMaster ||
+                          (IsPseudoTerminal(device) && IsMasterOf(fd.path(), PseudoTerminalIndex(device)));
         }
         if (holdsSlave) holders.push_back({std::stoi(pid), CommandOf(pid), holdsMaster});
     }
