@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     qr5820::WriteCommandOptions writeOptions;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
     // Every help ends where the whole story is.
-    const std::string guide = "The user's guide: " + qr5820::UserGuidePath() + " (and man qr5820).";
+    const std::string guide = "The user's guide: " + qr5820::UserGuidePath();
     app.footer(guide);
     for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand})
         command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);
