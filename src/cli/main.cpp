@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     qr5820::HistoryCommandOptions historyOptions;
     CLI::App* historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
     // Every help ends where the whole story is.
-    const std::string guide = "The user's guide: " + qr5820::UserGuidePath() + " (and man qr5820).";
+    const std::string guide = "The user's guide: " + qr5820::UserGuidePath();
     app.footer(guide);
     for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand, historyCommand})
         command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);

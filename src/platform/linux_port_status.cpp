@@ -142,7 +142,8 @@ HolderSearch SearchPortHolders(const std::string& path) {
         // stat() follows each descriptor to its device without opening anything.
         for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
             holdsSlave = holdsSlave || DeviceOf(fd.path().string()) == device;
-            holdsMaster = holdsMaster || (IsPseudoTerminal(device) && IsMasterOf(fd.path(), PseudoTerminalIndex(device)));
+            holdsMaster = holdsMaster ||
+                          (IsPseudoTerminal(device) && IsMasterOf(fd.path(), PseudoTerminalIndex(device)));
         }
         if (holds || holdsSlave) search.holders.push_back({std::stoi(pid), CommandOf(pid), holdsMaster});
         else if (fdError == std::errc::permission_denied) search.unchecked.push_back({std::stoi(pid), CommandOf(pid)});

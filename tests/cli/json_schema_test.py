@@ -55,7 +55,8 @@ def check_objects(command, stdout):
     expect(objects, "no JSON at all")
     for o in objects:
         expect(o.get("schema") == 1, "no \"schema\": 1 in %s" % o)
-        expect(o.get("event") in table["events"], "event %r is not in the table of %s: %s" % (o.get("event"), command, o))
+        expect(o.get("event") in table["events"],
+               "event %r is not in the table of %s: %s" % (o.get("event"), command, o))
         members = list(o)
         expect(members[:len(table["common"])] == table["common"], "%s does not begin with %s" % (o, table["common"]))
         undocumented = [m for m in members[len(table["common"]):] if m not in table["events"][o["event"]]]

@@ -48,7 +48,8 @@ def an_end_socat_holds_is_refused_naming_socat(args, tmp):
         results = {command: run(args, command, "--port", port, *more)
                    for command, more in (("info", []), ("write", ["--yes"]), ("line-check", []))}
     held = ("Cannot open %s: in use by another program (pid %d: socat, which holds both ends of this "
-            "pseudo-terminal; give socat this end's PTY address with the option wait-slave)" % (port, socat.process.pid))
+            "pseudo-terminal; give socat this end's PTY address with the option wait-slave)"
+            % (port, socat.process.pid))
     for command, result in results.items():
         expect(result.returncode == 1 and held in result.stdout + result.stderr, "%s\n%s" % (command, report(result)))
 

@@ -62,17 +62,20 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Err
     // An option before the command stays with the program, whatever the command then misses.
     const auto left = app.remaining();
     if (!left.empty() && left[0].rfind('-', 0) == 0) {
-        if (command) return left[0] + " goes after the command: " + app.get_name() + " " + command->get_name() + " " + left[0];
+        if (command)
+            return left[0] + " goes after the command: " + app.get_name() + " " + command->get_name() + " " + left[0];
         const auto owners = app.get_subcommands([&](const CLI::App* c) { return c->get_option_no_throw(left[0]); });
         return (owners.empty() ? "there is no option " + left[0] : left[0] + " belongs to a command") +
                "; the command comes first: " + CommandList(app);
     }
     if (kind == "RequiredError" && !command) return "a command is needed: " + CommandList(app);
-    if (kind == "RequiredError" && std::regex_match(message, match, std::regex(R"((-[-\w]+) is required)")))
+    static const std::regex required(R"((-[-\w]+) is required)");
+    if (kind == "RequiredError" && std::regex_match(message, match, required))
         return OptionWithValue(command, match[1]) + " is needed" + WhatItTakes(command, match[1]);
     if (kind == "ArgumentMismatch" && message.find(" missing") != std::string::npos)
         return OptionWithValue(command, option) + " is missing its value" + WhatItTakes(command, option);
-    if (kind == "ArgumentMismatch" && std::regex_search(message, match, std::regex(R"(At Most (\d+) required but received (\d+))")))
+    static const std::regex atMost(R"(At Most (\d+) required but received (\d+))");
+    if (kind == "ArgumentMismatch" && std::regex_search(message, match, atMost))
         return option + " may be given " + (match[1] == "1" ? std::string("once") : match[1].str() + " times") +
                ", not " + match[2].str() + " times";
     // CLI11 names the flag without its dashes here.
@@ -80,7 +83,8 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Err
         return "--" + message.substr(0, message.find(' ')) + " takes no value";
     // A command's extras carry the command's name in place of the error's.
     if (message.rfind("The following argument", 0) == 0) return UnexpectedWords(command, message);
-    if (kind == "ConversionError" && std::regex_search(message, match, std::regex(R"(Could not convert: (\S+) = (.*))")))
+    static const std::regex unconverted(R"(Could not convert: (\S+) = (.*))");
+    if (kind == "ConversionError" && std::regex_search(message, match, unconverted))
         return match[1].str() + ": " + Quoted(match[2]) + " is not a value it takes" + WhatItTakes(command, match[1]);
     // The checks of our own options speak our words already ("--file: no such file: x").
     return message;
