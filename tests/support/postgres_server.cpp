@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -131,8 +132,11 @@ bool PostgresServer::StartWatchdog() {
     // When the pipe closes (this object ends, or the process dies), the watchdog stops the server and
     // removes the folder. Everything it runs is prepared before the fork.
     std::string shell = "/bin/sh", dashC = "-c";
-    std::string script = ShellQuoted(binaries_ + "/pg_ctl") + " -D " + ShellQuoted(folder_ + "/data") +
-                         " stop -m immediate -w >/dev/null 2>&1; rm -rf " + ShellQuoted(folder_);
+    // A frozen server is let go on first, or it would not hear the stop.
+    const std::string data = ShellQuoted(folder_ + "/data");
+    std::string script = "pid=$(head -n 1 " + data + "/postmaster.pid 2>/dev/null) && kill -CONT $pid $(ps -o pid= --ppid $pid) 2>/dev/null; " +
+                         ShellQuoted(binaries_ + "/pg_ctl") + " -D " + data + " stop -m immediate -w >/dev/null 2>&1; rm -rf " +
+                         ShellQuoted(folder_);
     char* const argv[] = {shell.data(), dashC.data(), script.data(), nullptr};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -201,6 +205,7 @@ bool PostgresServer::CopyCluster() {
 }
 
 PostgresServer::~PostgresServer() {
+    if (frozen_) Thaw();
     if (watchdogPipe_ >= 0) close(watchdogPipe_);
     if (watchdog_ > 0) {
         int status = 0;
@@ -228,6 +233,35 @@ bool PostgresServer::Control(const std::vector<std::string>& arguments) {
     if (child == 0) BecomeAndExec(asOtherUser_, user_, group_, folder_.c_str(), log.c_str(), argv.data());
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool PostgresServer::Freeze() {
+    frozen_ = SignalAll(SIGSTOP);
+    return frozen_;
+}
+
+bool PostgresServer::Thaw() {
+    frozen_ = !SignalAll(SIGCONT);
+    return !frozen_;
+}
+
+// The postmaster (the first line of postmaster.pid), then its children, which it would otherwise start anew.
+bool PostgresServer::SignalAll(int signal) const {
+    std::ifstream pidFile(folder_ + "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0 || kill(postmaster, signal) != 0) return false;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold spaces, so read after its closing parenthesis.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == postmaster) kill(std::stoi(entry.path().filename()), signal);
+    }
+    return true;
 }
 
 std::string PostgresServer::Conninfo(const std::string& password, const std::string& database) const {

@@ -31,6 +31,11 @@ public:
     bool Stop();
     bool Start();
 
+    // Every process of the server stopped (SIGSTOP) or let go on: it takes connections and answers none, as
+    // a server behind a broken network would.
+    bool Freeze();
+    bool Thaw();
+
     // A connection string for the role; another password or database for the cases that need one.
     std::string Conninfo(const std::string& password = kPassword, const std::string& database = kDatabase) const;
 
@@ -51,11 +56,13 @@ private:
     bool CopyCluster();
     bool Control(const std::vector<std::string>& arguments);
     std::string LogTail() const;
+    bool SignalAll(int signal) const;
 
     std::string binaries_;
     std::string folder_;  // the temporary folder: data/, the socket, the logs
     unsigned user_ = 0, group_ = 0;
     bool asOtherUser_ = false;
+    bool frozen_ = false;
     int watchdog_ = -1;       // pid
     int watchdogPipe_ = -1;   // closing it tells the watchdog to stop and remove the cluster
     std::string problem_;

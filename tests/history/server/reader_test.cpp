@@ -131,6 +131,8 @@ struct SchemaCase {
     bool written;
 };
 
+void PrintTo(const SchemaCase& c, std::ostream* out) { *out << c.name; }
+
 class NewerSchemaTest : public ServerTest, public ::testing::WithParamInterface<SchemaCase> {};
 
 // Benches are upgraded one at a time: tables an older program may still write take its records, others

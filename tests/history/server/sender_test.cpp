@@ -6,7 +6,6 @@
 #include "server_fixture.h"
 
 #include <atomic>
-#include <barrier>
 #include <thread>
 
 namespace qr5820::test {
@@ -62,71 +61,94 @@ TEST_F(ServerTest, RecordsArriveOnceAtTheirLatestRevisionHoweverOftenSent) {
     EXPECT_TRUE(told.All().empty());
 }
 
-// Eight radios being written while the server goes down and comes back: every record arrives once, and no
-// Insert or Update waited for the server.
-TEST_F(ServerTest, ServerStoppedDuringAParallelWriteGetsEveryRecordOnce) {
-    constexpr int kRadios = 8;
-    constexpr int kRecordsPerPhase = 6;
-    constexpr int kPhases = 3;  // server up, server down, server up again
-    WatchChanges();
-    ToldMessages told;
-    ServerSender sender(*store, server->Conninfo(), told.Sink(), QuickRetries());
+// Eight radios written at once, phase after phase: each inserts its records and updates them at the write's
+// end, telling the sender each time, and the slowest of those calls is kept.
+class ParallelWrite {
+public:
+    static constexpr int kRadios = 8;
+    static constexpr int kRecordsPerRadio = 6;
 
-    std::atomic<int64_t> slowestCallUs{0};
-    std::barrier phaseEnd(kRadios + 1), phaseStart(kRadios + 1);
-    std::vector<std::thread> radios;
-    for (int radio = 0; radio < kRadios; ++radio) {
-        radios.emplace_back([&, radio] {
-            const auto timed = [&](auto call) {
-                const auto start = ServerClock::now();
-                call();
-                sender.Notify();
-                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(ServerClock::now() - start);
-                for (int64_t seen = slowestCallUs; us.count() > seen && !slowestCallUs.compare_exchange_weak(seen, us.count());) {
-                }
-            };
-            for (int phase = 0; phase < kPhases; ++phase) {
-                phaseStart.arrive_and_wait();
-                for (int i = 0; i < kRecordsPerPhase; ++i) {
-                    HistoryRecord record = SampleRecord((phase * kRadios + radio) * kRecordsPerPhase + i);
-                    HistoryProblem problem;
-                    timed([&] { EXPECT_TRUE(store->Insert(record, problem)) << HistoryProblemText(problem); });
-                    record.revision = 2;  // the write's end
+    ParallelWrite(HistoryStore& store, ServerSender& sender) : store_(store), sender_(sender) {}
+
+    void Phase() {
+        std::vector<std::thread> radios;
+        for (int radio = 0; radio < kRadios; ++radio) {
+            radios.emplace_back([this, first = (phases_ * kRadios + radio) * kRecordsPerRadio] {
+                for (int n = first; n < first + kRecordsPerRadio; ++n) {
+                    HistoryRecord record = SampleRecord(n);
+                    record.outcome = RecordOutcome::Running;
+                    Timed([&](HistoryProblem& problem) { return store_.Insert(record, problem); });
+                    record.revision = 2;
                     record.outcome = RecordOutcome::Completed;
-                    timed([&] { EXPECT_TRUE(store->Update(record, problem)) << HistoryProblemText(problem); });
+                    Timed([&](HistoryProblem& problem) { return store_.Update(record, problem); });
                 }
-                phaseEnd.arrive_and_wait();
-            }
-        });
+            });
+        }
+        for (std::thread& radio : radios) radio.join();
+        ++phases_;
     }
 
-    phaseStart.arrive_and_wait();
-    phaseEnd.arrive_and_wait();
+    int records() const { return phases_ * kRadios * kRecordsPerRadio; }
+    std::chrono::microseconds slowest() const { return std::chrono::microseconds(slowestUs_.load()); }
+
+private:
+    template <typename Call>
+    void Timed(Call call) {
+        const auto start = ServerClock::now();
+        HistoryProblem problem;
+        EXPECT_TRUE(call(problem)) << HistoryProblemText(problem);
+        sender_.Notify();
+        const int64_t us =
+            std::chrono::duration_cast<std::chrono::microseconds>(ServerClock::now() - start).count();
+        for (int64_t seen = slowestUs_; us > seen && !slowestUs_.compare_exchange_weak(seen, us);) {
+        }
+    }
+
+    HistoryStore& store_;
+    ServerSender& sender_;
+    int phases_ = 0;
+    std::atomic<int64_t> slowestUs_{0};
+};
+
+bool Failing(const SenderStatus& status) { return status.failedInRow > 0; }
+bool Recovered(const SenderStatus& status) { return status.caughtUp && status.failedInRow == 0; }
+
+// The server hangs, then is stopped, while radios are written: every record arrives once, and no Insert or
+// Update (with its Notify) waited for the server, which the sender gives at least its time limit.
+TEST_F(ServerTest, ServerHungAndStoppedDuringAParallelWriteGetsEveryRecordOnce) {
+    WatchChanges();
+    ToldMessages told;
+    SenderTiming timing = QuickRetries();
+    timing.timeouts = {.connect = 2s, .statement = 2s};
+    ServerSender sender(*store, server->Conninfo(), told.Sink(), timing);
+    ParallelWrite radios(*store, sender);
+
+    radios.Phase();
+    ASSERT_TRUE(sender.WaitFor(Recovered, Deadline())) << told.Text();
     const auto outageStart = ServerClock::now();
+    ASSERT_TRUE(server->Freeze());
+    radios.Phase();
+    EXPECT_TRUE(sender.WaitFor(Failing, Deadline())) << "the hung server went unnoticed; " << told.Text();
+    ASSERT_TRUE(server->Thaw());
+    ASSERT_TRUE(sender.WaitFor(Recovered, Deadline())) << told.Text();
     ASSERT_TRUE(server->Stop());
-    phaseStart.arrive_and_wait();
-    phaseEnd.arrive_and_wait();
-    EXPECT_TRUE(sender.WaitFor([](const SenderStatus& s) { return s.failedInRow > 0; }, Deadline()))
-        << "the sender never noticed the server was down; " << told.Text();
+    radios.Phase();
+    EXPECT_TRUE(sender.WaitFor(Failing, Deadline())) << "the stopped server went unnoticed; " << told.Text();
     ASSERT_TRUE(server->Start());
     const auto outage = ServerClock::now() - outageStart;
-    phaseStart.arrive_and_wait();
-    phaseEnd.arrive_and_wait();
-    for (std::thread& radio : radios) radio.join();
+    radios.Phase();
 
-    ASSERT_TRUE(sender.WaitFor([&](const SenderStatus& s) { return s.caughtUp && s.failedInRow == 0; },
-                               Deadline())) << told.Text();
+    ASSERT_TRUE(sender.WaitFor(Recovered, Deadline())) << told.Text();
     EXPECT_EQ(store->UnsentCount(), 0);
-    EXPECT_EQ(LocalRecords(*store).size(), size_t{kRadios * kRecordsPerPhase * kPhases});
+    EXPECT_EQ(LocalRecords(*store).size(), size_t(radios.records()));
     ExpectServerMatches(*store);
     ExpectEachStateAppliedOnce(Applied());
-    const auto outageUs = std::chrono::duration_cast<std::chrono::microseconds>(outage).count();
-    EXPECT_LT(slowestCallUs.load(), outageUs) << "a write's record waited for the server";
-    RecordProperty("slowest_call_us", std::to_string(slowestCallUs.load()));
-    RecordProperty("outage_us", std::to_string(outageUs));
+    EXPECT_LT(radios.slowest(), timing.timeouts.connect) << "a write's record waited for the server";
+    EXPECT_LT(radios.slowest(), outage);
+    RecordProperty("slowest_call_us", std::to_string(radios.slowest().count()));
     const auto messages = told.All();
     ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.back().find("reachable again"), std::string::npos) << messages.back();
+    EXPECT_NE(messages.back().find("reachable again"), std::string::npos) << told.Text();
 }
 
 struct RefusingServer {
@@ -136,6 +158,8 @@ struct RefusingServer {
     const char* cause;     // in the server's words
     const char* fix;       // what the shop then does on the server
 };
+
+void PrintTo(const RefusingServer& c, std::ostream* out) { *out << c.name; }
 
 class RefusingServerTest : public ServerTest, public ::testing::WithParamInterface<RefusingServer> {};
 
