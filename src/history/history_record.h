@@ -2,6 +2,8 @@
 // One attempt at a radio as the history keeps it: a write, a reading, or a refusal, from the moment it
 // starts to its end. Plain data; every text is stored as given and escaped only where it is shown.
 
+#include "platform/process_identity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +28,8 @@ const char* RecordOutcomeName(RecordOutcome outcome);
 std::optional<RecordKind> RecordKindNamed(const std::string& name);
 std::optional<RecordOutcome> RecordOutcomeNamed(const std::string& name);
 
-// The process that owns a running record; a start time guards against a reused process id.
-struct ProcessIdentity {
-    std::string host;
-    int64_t pid = 0;
-    int64_t startTime = 0;  // as the system counts it (Linux: clock ticks since boot); 0 when unknown
-};
+// A new record identity: a random UUID (version 4) as 36 lowercase characters.
+std::string NewRecordId();
 
 struct HistoryRecord {
     std::string id;  // random UUID (version 4), lowercase text
@@ -90,7 +88,7 @@ struct HistoryRecord {
     int retries = 0;             // exchanges repeated after a bad answer
     int erases = 0;
 
-    ProcessIdentity owner;
+    ProcessIdentity owner;       // the process that writes the record (platform/process_identity.h)
     int64_t revision = 0;        // raised by every update; a server keeps the highest
 };
 

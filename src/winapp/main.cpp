@@ -4,7 +4,7 @@
 #include "protocol/loader_link.h"
 #include "resources/embedded_firmware.h"
 #include "winapp/win32_main_window.h"
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 #include <windows.h>
 
@@ -22,7 +22,7 @@ std::vector<std::string> CommandLineWords() {
     int count = 0;
     LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!split) return words;
-    for (int i = 0; i < count; ++i) words.push_back(qr5820::winapp::WideToUtf8(split[i]));
+    for (int i = 0; i < count; ++i) words.push_back(qr5820::WideToUtf8(split[i]));
     LocalFree(split);
     return words;
 }

@@ -1,7 +1,7 @@
 #include "winapp/win32_banner.h"
 
 #include "resources/windows/resource_ids.h"
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 namespace qr5820::winapp {
 namespace {

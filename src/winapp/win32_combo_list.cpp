@@ -1,6 +1,6 @@
 #include "winapp/win32_combo_list.h"
 
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 namespace qr5820::winapp {
 

@@ -1,6 +1,6 @@
 #include "winapp/win32_list_tooltip.h"
 
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 #include <commctrl.h>
 

@@ -7,7 +7,7 @@
 #include "winapp/win32_main_window.h"
 #include "winapp/win32_message_box.h"
 #include "winapp/win32_special_settings.h"
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 #include <commctrl.h>
 

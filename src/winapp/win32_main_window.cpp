@@ -3,7 +3,7 @@
 #include "desktop/desktop_texts.h"
 #include "resources/windows/resource_ids.h"
 #include "winapp/win32_combo_list.h"
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 #include <tuple>
 

@@ -19,6 +19,7 @@ LAYERS = {
     "protocol":       ["link"],
     "image":          [],
     "update":         ["protocol", "image"],
+    "history":        ["update"],
     "resources":      [],
     "desktop":        ["update"],
     "app":            ["desktop", "resources"],

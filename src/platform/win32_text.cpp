@@ -1,8 +1,8 @@
-#include "winapp/win32_text.h"
+#include "platform/win32_text.h"
 
 #include <windows.h>
 
-namespace qr5820::winapp {
+namespace qr5820 {
 
 std::wstring Utf8ToWide(const std::string& utf8) {
     if (utf8.empty()) return {};
@@ -22,4 +22,4 @@ std::string WideToUtf8(const std::wstring& wide) {
     return utf8;
 }
 
-}  // namespace qr5820::winapp
+}  // namespace qr5820

@@ -1,0 +1,60 @@
+#include "history/history_problem.h"
+
+namespace qr5820 {
+
+HistoryError ErrorForSqliteCode(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return HistoryError::Locked;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:  // "no such table": a file of ours would have it
+            return HistoryError::NotAHistory;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return HistoryError::CannotOpen;
+        default:
+            return HistoryError::WriteFailed;
+    }
+}
+
+bool SqliteFailed(sqlite3* db, int code, HistoryProblem& problem) {
+    problem.error = ErrorForSqliteCode(code);
+    problem.cause = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return false;
+}
+
+std::string NewerSchemaCause(int64_t fileVersion, int64_t knownVersion) {
+    return "schema " + std::to_string(fileVersion) + "; this one knows " + std::to_string(knownVersion);
+}
+
+std::string HistoryProblemText(const HistoryProblem& problem) {
+    const std::string file = "the history file " + problem.file;
+    switch (problem.error) {
+        case HistoryError::None:
+            return "";
+        case HistoryError::CannotCreate:
+            return "cannot create " + file + ": " + problem.cause;
+        case HistoryError::CannotOpen:
+            return "cannot open " + file + ": " + problem.cause;
+        case HistoryError::NotAHistory:
+            return "cannot use " + file + ": it is not a qr5820 history or it is damaged (" + problem.cause +
+                   "); it was left as it is";
+        case HistoryError::Newer:
+            return "cannot open " + file + ": it was written by a newer version of qr5820 (" + problem.cause +
+                   "); it was left as it is";
+        case HistoryError::Locked:
+            return "cannot use " + file + ": another program holds it locked (" + problem.cause + ")";
+        case HistoryError::WriteFailed:
+            return "cannot write to " + file + ": " + problem.cause;
+        case HistoryError::UnknownRecord:
+            return file + " holds no record " + problem.cause;
+    }
+    return "";
+}
+
+}  // namespace qr5820
