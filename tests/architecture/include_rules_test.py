@@ -32,7 +32,6 @@ LAYERS = {
     "cli/ports":      ["cli/common", "cli/terminal"],
     "cli/image":      ["cli/common", "cli/terminal"],
     "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "resources"],
-    "history":        ["update"],
     "history/server": ["history"],
 }
 

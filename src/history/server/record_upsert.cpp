@@ -2,7 +2,7 @@
 
 #include "history/server/server_columns.h"
 
-#include <string_view>
+#include <iterator>
 
 namespace qr5820 {
 namespace {
@@ -13,8 +13,8 @@ std::string UpsertStatement(size_t recordCount) {
     for (const ServerColumn& column : columns) {
         if (!names.empty()) names += ", ";
         names += column.name;
-        if (std::string_view(column.name) == "id") continue;
-        updates += std::string(column.name) + " = EXCLUDED." + column.name + ", ";
+        if (column.name == "id") continue;
+        updates += column.name + " = EXCLUDED." + column.name + ", ";
     }
     std::string sql = "INSERT INTO attempts (" + names + ") VALUES ";
     int parameter = 0;
@@ -36,10 +36,8 @@ bool UpsertRecords(ServerConnection& connection, const std::vector<HistoryRecord
     std::vector<std::string> values;
     values.reserve(records.size() * ServerColumns().size());
     for (const HistoryRecord& record : records) {
-        for (const ServerColumn& column : ServerColumns()) {
-            std::string value = column.field.get(record);
-            values.push_back(std::string_view(column.sqlType) == "text" ? ServerText(value) : std::move(value));
-        }
+        std::vector<std::string> recordValues = ServerValues(record);
+        std::move(recordValues.begin(), recordValues.end(), std::back_inserter(values));
     }
     return connection.Run(UpsertStatement(records.size()), values, nullptr, problem);
 }

@@ -1,124 +1,52 @@
 #include "history/server/server_columns.h"
 
+#include "history/record_columns.h"
+
 #include <charconv>
 #include <cstdint>
 
 namespace qr5820 {
 namespace {
 
-// A field of the record, also one inside a member (the owner's host): Field<&A::b, &B::c>(record).
-template <auto Member, auto... Inner>
-auto& Field(auto& object) {
-    if constexpr (sizeof...(Inner) == 0) {
-        return object.*Member;
-    } else {
-        return Field<Inner...>(object.*Member);
-    }
-}
+// The server's type of each kind of field.
+const char* SqlType(const std::string&) { return "text"; }
+const char* SqlType(const int64_t&) { return "bigint"; }
+const char* SqlType(const uint32_t&) { return "bigint"; }
+const char* SqlType(const int&) { return "integer"; }
+const char* SqlType(const bool&) { return "boolean"; }
+const char* SqlType(const RecordKind&) { return "text"; }
+const char* SqlType(const RecordOutcome&) { return "text"; }
 
-template <auto... Path>
-std::string GetText(const HistoryRecord& record) { return Field<Path...>(record); }
+std::string ToText(const std::string& text) { return ServerText(text); }
+std::string ToText(bool flag) { return flag ? "t" : "f"; }
+std::string ToText(RecordKind kind) { return RecordKindName(kind); }
+std::string ToText(RecordOutcome outcome) { return RecordOutcomeName(outcome); }
+template <typename Number>
+std::string ToText(const Number& number) { return std::to_string(number); }
 
-template <auto... Path>
-bool SetText(HistoryRecord& record, const std::string& text) {
-    Field<Path...>(record) = text;
+bool FromText(const std::string& text, std::string& field) {
+    field = text;
     return true;
 }
-
-template <auto... Path>
-std::string GetNumber(const HistoryRecord& record) { return std::to_string(Field<Path...>(record)); }
-
-template <auto... Path>
-bool SetNumber(HistoryRecord& record, const std::string& text) {
-    auto& field = Field<Path...>(record);
+bool FromText(const std::string& text, bool& field) {
+    field = text == "t";
+    return text == "t" || text == "f";
+}
+bool FromText(const std::string& text, RecordKind& field) {
+    const auto kind = RecordKindNamed(text);
+    if (kind) field = *kind;
+    return kind.has_value();
+}
+bool FromText(const std::string& text, RecordOutcome& field) {
+    const auto outcome = RecordOutcomeNamed(text);
+    if (outcome) field = *outcome;
+    return outcome.has_value();
+}
+template <typename Number>
+bool FromText(const std::string& text, Number& field) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), field);
     return error == std::errc() && end == text.data() + text.size();
 }
-
-template <auto... Path>
-std::string GetFlag(const HistoryRecord& record) { return Field<Path...>(record) ? "t" : "f"; }
-
-template <auto... Path>
-bool SetFlag(HistoryRecord& record, const std::string& text) {
-    Field<Path...>(record) = text == "t";
-    return text == "t" || text == "f";
-}
-
-std::string GetKind(const HistoryRecord& record) { return RecordKindName(record.kind); }
-bool SetKind(HistoryRecord& record, const std::string& text) {
-    const auto kind = RecordKindNamed(text);
-    if (kind) record.kind = *kind;
-    return kind.has_value();
-}
-
-std::string GetOutcome(const HistoryRecord& record) { return RecordOutcomeName(record.outcome); }
-bool SetOutcome(HistoryRecord& record, const std::string& text) {
-    const auto outcome = RecordOutcomeNamed(text);
-    if (outcome) record.outcome = *outcome;
-    return outcome.has_value();
-}
-
-template <auto... Path>
-constexpr RecordField Text() { return {GetText<Path...>, SetText<Path...>}; }
-template <auto... Path>
-constexpr RecordField Number() { return {GetNumber<Path...>, SetNumber<Path...>}; }
-template <auto... Path>
-constexpr RecordField Flag() { return {GetFlag<Path...>, SetFlag<Path...>}; }
-constexpr RecordField kKind{GetKind, SetKind};
-constexpr RecordField kOutcome{GetOutcome, SetOutcome};
-
-using R = HistoryRecord;
-using P = ProcessIdentity;
-
-constexpr ServerColumn kColumns[] = {
-    // column                    type        field
-    {"id",                       "uuid",     Text<&R::id>()},
-    {"revision",                 "bigint",   Number<&R::revision>()},
-    {"kind",                     "text",     kKind},
-    {"outcome",                  "text",     kOutcome},
-    {"started_ms",               "bigint",   Number<&R::startedMs>()},
-    {"ended_ms",                 "bigint",   Number<&R::endedMs>()},
-    {"host",                     "text",     Text<&R::host>()},
-    {"program",                  "text",     Text<&R::program>()},
-    {"program_version",          "text",     Text<&R::programVersion>()},
-    {"front_end",                "text",     Text<&R::frontEnd>()},
-    {"operator_name",            "text",     Text<&R::operatorName>()},
-    {"batch",                    "text",     Text<&R::batch>()},
-    {"port_named",               "text",     Text<&R::portNamed>()},
-    {"port_device",              "text",     Text<&R::portDevice>()},
-    {"usb_vendor",               "text",     Text<&R::usbVendor>()},
-    {"usb_product",              "text",     Text<&R::usbProduct>()},
-    {"usb_serial",               "text",     Text<&R::usbSerial>()},
-    {"slot",                     "text",     Text<&R::slot>()},
-    {"model",                    "text",     Text<&R::model>()},
-    {"identity_hex",             "text",     Text<&R::identityHex>()},
-    {"radio_boot_version",       "text",     Text<&R::radioBootVersion>()},
-    {"firmware_type_before",     "text",     Text<&R::firmwareTypeBefore>()},
-    {"firmware_version_before",  "text",     Text<&R::firmwareVersionBefore>()},
-    {"written_firmware_type",    "text",     Text<&R::writtenFirmwareType>()},
-    {"written_firmware_version", "text",     Text<&R::writtenFirmwareVersion>()},
-    {"written_boot_version",     "text",     Text<&R::writtenBootVersion>()},
-    {"image_source",             "text",     Text<&R::imageSource>()},
-    {"image_sha256",             "text",     Text<&R::imageSha256>()},
-    {"image_checksum",           "text",     Text<&R::imageChecksum>()},
-    {"image_version",            "text",     Text<&R::imageVersion>()},
-    {"image_boot_version",       "text",     Text<&R::imageBootVersion>()},
-    {"loader_baud",              "bigint",   Number<&R::loaderBaud>()},
-    {"transfer_baud",            "bigint",   Number<&R::transferBaud>()},
-    {"message",                  "text",     Text<&R::message>()},
-    {"failed_step",              "text",     Text<&R::failedStep>()},
-    {"cancel_question",          "text",     Text<&R::cancelQuestion>()},
-    {"refusal_reason",           "text",     Text<&R::refusalReason>()},
-    {"flash_touched",            "boolean",  Flag<&R::flashTouched>()},
-    {"blocks_sent",              "integer",  Number<&R::blocksSent>()},
-    {"block_count",              "integer",  Number<&R::blockCount>()},
-    {"last_block",               "integer",  Number<&R::lastBlock>()},
-    {"retries",                  "integer",  Number<&R::retries>()},
-    {"erases",                   "integer",  Number<&R::erases>()},
-    {"owner_host",               "text",     Text<&R::owner, &P::host>()},
-    {"owner_pid",                "bigint",   Number<&R::owner, &P::pid>()},
-    {"owner_start_time",         "bigint",   Number<&R::owner, &P::startTime>()},
-};
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -147,7 +75,33 @@ size_t SequenceLength(std::string_view text, size_t at) {
 
 }  // namespace
 
-std::span<const ServerColumn> ServerColumns() { return kColumns; }
+const std::vector<ServerColumn>& ServerColumns() {
+    static const std::vector<ServerColumn> columns = [] {
+        std::vector<ServerColumn> list;
+        const HistoryRecord record;
+        VisitColumns(record, [&](const char* name, const auto& field) {
+            list.push_back({name, std::string_view(name) == "id" ? "uuid" : SqlType(field)});
+        });
+        return list;
+    }();
+    return columns;
+}
+
+std::vector<std::string> ServerValues(const HistoryRecord& record) {
+    std::vector<std::string> values;
+    VisitColumns(record, [&](const char*, const auto& field) { values.push_back(ToText(field)); });
+    return values;
+}
+
+bool RecordFromServer(const std::vector<std::string>& row, HistoryRecord& record, std::string& badColumn) {
+    size_t at = 0;
+    badColumn.clear();
+    VisitColumns(record, [&](const char* name, auto& field) {
+        if (badColumn.empty() && (at >= row.size() || !FromText(row[at], field))) badColumn = name;
+        ++at;
+    });
+    return badColumn.empty();
+}
 
 std::string ServerText(std::string_view text) {
     std::string out;

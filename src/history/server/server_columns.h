@@ -1,29 +1,28 @@
 #pragma once
-// The columns of the server's `attempts` table, one row per field of HistoryRecord. The schema, the upsert
-// and the reader are all built from this one table, so a field cannot go missing on one of the ways.
+// The record as the server's `attempts` table holds it: a column per field of the one column list
+// (history/record_columns.h), with the server's type for each and every value as the server's text.
 
 #include "history/history_record.h"
 
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qr5820 {
 
-// How a column's text is read from and written into a record.
-struct RecordField {
-    std::string (*get)(const HistoryRecord& record);              // the value as the server reads text
-    bool (*set)(HistoryRecord& record, const std::string& text);  // false when the text does not fit
-};
-
 struct ServerColumn {
-    const char* name;
-    const char* sqlType;  // as in CREATE TABLE: "uuid", "text", "bigint", "integer", "boolean"
-    RecordField field;
+    std::string name;
+    std::string sqlType;  // as the server names it: "uuid", "text", "bigint", "integer", "boolean"
 };
 
-// The table; "id" comes first.
-std::span<const ServerColumn> ServerColumns();
+// In the column list's order; "id" comes first.
+const std::vector<ServerColumn>& ServerColumns();
+
+// The values of a record in that order, as the server reads text.
+std::vector<std::string> ServerValues(const HistoryRecord& record);
+
+// A record from a row of values in that order; false with the column whose value this version cannot read.
+bool RecordFromServer(const std::vector<std::string>& row, HistoryRecord& record, std::string& badColumn);
 
 // Text as a server in UTF-8 takes it: valid UTF-8 stays byte for byte; a NUL or a byte that is not part of a
 // valid sequence becomes U+FFFD, so that one odd file name cannot hold back every record behind it.

@@ -22,6 +22,7 @@ std::string Select(const HistoryFilter& filter, std::vector<std::string>& params
     if (filter.sinceMs) bind("started_ms >= ?::bigint", std::to_string(*filter.sinceMs));
     if (filter.untilMs) bind("started_ms < ?::bigint", std::to_string(*filter.untilMs));
     if (filter.outcome) bind("outcome = ?", RecordOutcomeName(*filter.outcome));
+    if (filter.kind) bind("kind = ?", RecordKindName(*filter.kind));
     if (!filter.port.empty()) bind("? IN (port_named, port_device, slot)", filter.port);
     if (!filter.operatorName.empty()) bind("operator_name = ?", filter.operatorName);
     if (!filter.batch.empty()) bind("batch = ?", filter.batch);
@@ -45,16 +46,13 @@ bool QueryServer(const std::string& conninfo, const HistoryFilter& filter, std::
         error = ServerProblemText(problem, connection.where());
         return false;
     }
-    const auto columns = ServerColumns();
     records.clear();
     for (const auto& row : rows) {
-        HistoryRecord& record = records.emplace_back();
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (!columns[c].field.set(record, row[c])) {
-                error = "history server " + connection.where() + ": record " + row[0] + " holds a " +
-                        columns[c].name + " that this version does not know";
-                return false;
-            }
+        std::string badColumn;
+        if (!RecordFromServer(row, records.emplace_back(), badColumn)) {
+            error = "history server " + connection.where() + ": record " + row[0] + " holds a " + badColumn +
+                    " that this version does not know";
+            return false;
         }
     }
     return true;

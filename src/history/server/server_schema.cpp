@@ -1,7 +1,5 @@
 #include "history/server/server_schema.h"
 
-#include "history/server/server_columns.h"
-
 #include <string_view>
 
 namespace qr5820 {
@@ -16,27 +14,62 @@ struct SchemaVersion {
     int minWriter = 0;
 };
 
-std::string DefaultOf(std::string_view type) {
-    if (type == "text") return " NOT NULL DEFAULT ''";
-    if (type == "boolean") return " NOT NULL DEFAULT false";
-    return " NOT NULL DEFAULT 0";
-}
-
-// Version 1: the attempts table from the column table, the time a row last changed on the server, and the
-// indexes that the shared history is asked by.
+// Version 1: a column per field of the record, the time a row last changed on the server, and the indexes
+// that the shared history is asked by. A later field comes with a migration of its own (ALTER TABLE ... ADD
+// COLUMN with a default, so that older programs may still insert).
 std::vector<std::string> FirstTables() {
-    std::string table = "CREATE TABLE attempts (";
-    for (const ServerColumn& column : ServerColumns()) {
-        table += std::string(column.name) + " " + column.sqlType;
-        table += std::string_view(column.name) == "id" ? " PRIMARY KEY" : DefaultOf(column.sqlType);
-        table += ", ";
-    }
-    table += "received_at timestamptz NOT NULL DEFAULT now())";
     return {
-        table,
+        "CREATE TABLE attempts ("
+        " id uuid PRIMARY KEY,"
+        " kind text NOT NULL DEFAULT '',"
+        " started_ms bigint NOT NULL DEFAULT 0,"
+        " ended_ms bigint NOT NULL DEFAULT 0,"
+        " host text NOT NULL DEFAULT '',"
+        " program text NOT NULL DEFAULT '',"
+        " program_version text NOT NULL DEFAULT '',"
+        " front_end text NOT NULL DEFAULT '',"
+        " operator_name text NOT NULL DEFAULT '',"
+        " batch text NOT NULL DEFAULT '',"
+        " port_named text NOT NULL DEFAULT '',"
+        " port_device text NOT NULL DEFAULT '',"
+        " usb_vendor text NOT NULL DEFAULT '',"
+        " usb_product text NOT NULL DEFAULT '',"
+        " usb_serial text NOT NULL DEFAULT '',"
+        " slot text NOT NULL DEFAULT '',"
+        " model text NOT NULL DEFAULT '',"
+        " identity_hex text NOT NULL DEFAULT '',"
+        " radio_boot_version text NOT NULL DEFAULT '',"
+        " firmware_type_before text NOT NULL DEFAULT '',"
+        " firmware_version_before text NOT NULL DEFAULT '',"
+        " written_firmware_type text NOT NULL DEFAULT '',"
+        " written_firmware_version text NOT NULL DEFAULT '',"
+        " written_boot_version text NOT NULL DEFAULT '',"
+        " image_source text NOT NULL DEFAULT '',"
+        " image_sha256 text NOT NULL DEFAULT '',"
+        " image_checksum text NOT NULL DEFAULT '',"
+        " image_version text NOT NULL DEFAULT '',"
+        " image_boot_version text NOT NULL DEFAULT '',"
+        " loader_baud bigint NOT NULL DEFAULT 0,"
+        " transfer_baud bigint NOT NULL DEFAULT 0,"
+        " outcome text NOT NULL DEFAULT '',"
+        " message text NOT NULL DEFAULT '',"
+        " failed_step text NOT NULL DEFAULT '',"
+        " cancel_question text NOT NULL DEFAULT '',"
+        " refusal_reason text NOT NULL DEFAULT '',"
+        " flash_touched boolean NOT NULL DEFAULT false,"
+        " blocks_sent integer NOT NULL DEFAULT 0,"
+        " block_count integer NOT NULL DEFAULT 0,"
+        " last_block integer NOT NULL DEFAULT 0,"
+        " retries integer NOT NULL DEFAULT 0,"
+        " erases integer NOT NULL DEFAULT 0,"
+        " owner_host text NOT NULL DEFAULT '',"
+        " owner_pid bigint NOT NULL DEFAULT 0,"
+        " owner_start_time bigint NOT NULL DEFAULT 0,"
+        " revision bigint NOT NULL DEFAULT 0,"
+        " received_at timestamptz NOT NULL DEFAULT now())",
         "CREATE INDEX attempts_started ON attempts (started_ms)",
-        "CREATE INDEX attempts_host ON attempts (host)",
-        "CREATE INDEX attempts_outcome ON attempts (outcome)",
+        "CREATE INDEX attempts_host ON attempts (host, started_ms)",
+        "CREATE INDEX attempts_outcome ON attempts (outcome, started_ms)",
     };
 }
 

@@ -1,10 +1,13 @@
 // What comes back from the shared history: every field as sent, hostile text as given, the same answers to
 // a filter as the local file gives, and tables of a newer version left alone.
 
+#include "history/server/server_columns.h"
 #include "history/server/server_reader.h"
 #include "history/server/server_schema.h"
 #include "history/server/server_sync.h"
 #include "server_fixture.h"
+
+#include <algorithm>
 
 namespace qr5820::test {
 namespace {
@@ -107,6 +110,7 @@ TEST_F(FilterTest, TheServerAnswersAsTheLocalHistoryDoes) {
         {"between, limited", with([&](auto& f) { f.sinceMs = t10, f.untilMs = t30, f.limit = 4; })},
         {"failed", with([](auto& f) { f.outcome = RecordOutcome::Failed; })},
         {"interrupted", with([](auto& f) { f.outcome = RecordOutcome::Interrupted; })},
+        {"readings", with([](auto& f) { f.kind = RecordKind::Info; })},
         {"port as named", with([](auto& f) { f.port = "3"; })},
         {"port as resolved", with([](auto& f) { f.port = "/dev/ttyUSB4"; })},
         {"slot", with([](auto& f) { f.port = SampleRecord(5).slot; })},
@@ -122,6 +126,19 @@ TEST_F(FilterTest, TheServerAnswersAsTheLocalHistoryDoes) {
         ASSERT_TRUE(store->Query(filter, local, problem)) << HistoryProblemText(problem);
         EXPECT_EQ(Ids(FromServer(server->Conninfo(), filter)), Ids(local));
     }
+}
+
+// A field added to the record without a migration that adds its column would fail every insert.
+TEST_F(ServerTest, TheServerTablesHoldEveryFieldOfTheRecord) {
+    ASSERT_NO_FATAL_FAILURE(MakeTables());
+    std::vector<std::vector<std::string>> columns;
+    ASSERT_TRUE(server->Admin("SELECT column_name, data_type FROM information_schema.columns "
+                              "WHERE table_name = 'attempts' AND column_name <> 'received_at' ORDER BY column_name",
+                              &columns));
+    std::vector<std::vector<std::string>> expected;
+    for (const ServerColumn& column : ServerColumns()) expected.push_back({column.name, column.sqlType});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(columns, expected);
 }
 
 struct SchemaCase {
