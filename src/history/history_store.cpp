@@ -166,17 +166,25 @@ bool HistoryStore::Unsent(int limit, std::vector<HistoryRecord>& records, Histor
 }
 
 bool HistoryStore::MarkSent(const std::string& id, int64_t revision, HistoryProblem& problem) {
+    return MarkSent(std::vector<SentRevision>{{id, revision}}, problem);
+}
+
+bool HistoryStore::MarkSent(const std::vector<SentRevision>& sent, HistoryProblem& problem) {
     std::lock_guard lock(impl_->guard);
     sqlite3* db = impl_->db.get();
     const bool done = InWriteTransaction(db, problem, [&] {
         // Never past the stored revision: what the server holds cannot be newer than what was sent.
         Statement mark(db, "UPDATE attempts SET sent_revision = max(sent_revision, min(:revision, revision))"
                            " WHERE id = :id");
-        mark.Bind(":revision", revision);
-        mark.Bind(":id", id);
-        const int step = mark.Step();
-        if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
-        return sqlite3_changes(db) == 1 || Refuse(problem, HistoryError::UnknownRecord, id);
+        for (const SentRevision& record : sent) {
+            mark.Reset();
+            mark.Bind(":revision", record.revision);
+            mark.Bind(":id", record.id);
+            const int step = mark.Step();
+            if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
+            if (sqlite3_changes(db) != 1) return Refuse(problem, HistoryError::UnknownRecord, record.id);
+        }
+        return true;
     });
     return done || impl_->Failed(problem);
 }

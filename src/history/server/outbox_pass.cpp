@@ -35,14 +35,12 @@ bool NextBatch(HistoryStore& store, const std::set<std::string>& skip, std::vect
 }
 
 bool MarkSent(HistoryStore& store, const std::vector<HistoryRecord>& records, ServerProblem& problem) {
-    for (const HistoryRecord& record : records) {
-        HistoryProblem local;
-        if (!store.MarkSent(record.id, record.revision, local)) {
-            problem = {ServerError::LocalHistory, HistoryProblemText(local), ""};
-            return false;
-        }
-    }
-    return true;
+    std::vector<SentRevision> sent;
+    for (const HistoryRecord& record : records) sent.push_back({record.id, record.revision});
+    HistoryProblem local;
+    if (store.MarkSent(sent, local)) return true;
+    problem = {ServerError::LocalHistory, HistoryProblemText(local), ""};
+    return false;
 }
 
 // A batch the server refused for a value in it goes again one record at a time.
