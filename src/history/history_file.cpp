@@ -8,13 +8,7 @@ namespace qr5820 {
 
 std::string DefaultHistoryPath() {
     if (const char* chosen = std::getenv("QR5820_HISTORY"); chosen && *chosen) return chosen;
-    const std::string folder = UserDataFolder();
-    if (folder.empty()) return "";
-#ifdef _WIN32
-    return folder + "\\history.sqlite";
-#else
-    return folder + "/history.sqlite";
-#endif
+    return UserDataFile("history.sqlite");
 }
 
 std::string HistoryProblemText(const HistoryProblem& problem) {

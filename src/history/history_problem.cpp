@@ -28,4 +28,8 @@ bool SqliteFailed(sqlite3* db, int code, HistoryProblem& problem) {
     return false;
 }
 
+std::string NewerSchemaCause(int64_t fileVersion, int64_t knownVersion) {
+    return "schema " + std::to_string(fileVersion) + "; this one knows " + std::to_string(knownVersion);
+}
+
 }  // namespace qr5820

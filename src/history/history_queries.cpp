@@ -1,5 +1,5 @@
 // Query and Summarize: the filter becomes a WHERE clause of bound parameters; the indexes on the start time and
-// on each filtered column (with the start time) let SQLite walk the newest first.
+// on each filtered column (with the start time) let SQLite walk the newest first without sorting.
 
 #include "history/history_columns.h"
 #include "history/history_problem.h"
@@ -12,18 +12,43 @@
 namespace qr5820 {
 namespace {
 
-std::string WhereClause(const HistoryFilter& filter) {
-    std::vector<const char*> terms;
+// The rowid breaks ties of one millisecond the way every index already orders them.
+constexpr const char* kNewestFirst = " ORDER BY started_ms DESC, rowid DESC";
+
+// The filter's terms but the port's; `first` goes before them.
+std::string WhereClause(const HistoryFilter& filter, const std::string& first = "") {
+    std::vector<std::string> terms;
+    if (!first.empty()) terms.push_back(first);
     if (filter.sinceMs) terms.push_back("started_ms >= :since");
     if (filter.untilMs) terms.push_back("started_ms < :until");
     if (filter.outcome) terms.push_back("outcome = :outcome");
     if (filter.kind) terms.push_back("kind = :kind");
-    if (!filter.port.empty()) terms.push_back("(port_named = :port OR port_device = :port OR slot = :port)");
     if (!filter.operatorName.empty()) terms.push_back("operator_name = :operator");
     if (!filter.batch.empty()) terms.push_back("batch = :batch");
     std::string clause;
-    for (const char* term : terms) clause += (clause.empty() ? " WHERE " : " AND ") + std::string(term);
+    for (const std::string& term : terms) clause += (clause.empty() ? " WHERE " : " AND ") + term;
     return clause;
+}
+
+// A port matches the name as given, the device path or the slot.
+std::string PortTerm(const HistoryFilter& filter) {
+    return filter.port.empty() ? "" : "(port_named = :port OR port_device = :port OR slot = :port)";
+}
+
+std::string QuerySql(const HistoryFilter& filter) {
+    const std::string columns = "SELECT " + RecordColumnList() + " FROM attempts";
+    if (filter.port.empty()) return columns + WhereClause(filter) + kNewestFirst + " LIMIT :limit";
+    // With the three columns in one OR, SQLite would sort every record of a busy port to find the newest. Each
+    // column's own index yields its newest in order instead; the three short lists are merged (UNION drops a
+    // record found by two of them).
+    std::string branches;
+    for (const char* column : {"port_named", "port_device", "slot"}) {
+        branches += std::string(branches.empty() ? "" : " UNION ") +
+                    "SELECT * FROM (SELECT rowid AS rid, started_ms FROM attempts" +
+                    WhereClause(filter, std::string(column) + " = :port") + kNewestFirst + " LIMIT :limit)";
+    }
+    return columns + " WHERE rowid IN (SELECT rid FROM (" + branches +
+           ") ORDER BY started_ms DESC, rid DESC LIMIT :limit)" + kNewestFirst;
 }
 
 // Parameters the clause does not hold are ignored by Bind.
@@ -82,9 +107,7 @@ bool HistoryStore::Query(const HistoryFilter& filter, std::vector<HistoryRecord>
     std::lock_guard lock(impl_->guard);
     sqlite3* db = impl_->db.get();
     records.clear();
-    // The rowid breaks ties of one millisecond the way every index already orders them.
-    Statement select(db, "SELECT " + RecordColumnList() + " FROM attempts" + WhereClause(filter) +
-                             " ORDER BY started_ms DESC, rowid DESC LIMIT :limit");
+    Statement select(db, QuerySql(filter));
     BindFilter(select, filter);
     select.Bind(":limit", SqlLimit(filter.limit));
     int step;
@@ -103,7 +126,7 @@ bool HistoryStore::Summarize(const HistoryFilter& filter, SummaryBy by, std::vec
     const char* key = by == SummaryBy::Day ? "date(started_ms / 1000, 'unixepoch', 'localtime')" : "batch";
     Statement select(db, std::string("SELECT ") + key +
                              ", outcome, started_ms, ended_ms, written_firmware_version FROM attempts" +
-                             WhereClause(filter));
+                             WhereClause(filter, PortTerm(filter)));
     BindFilter(select, filter);
     std::map<std::string, Group> groups;
     int step;

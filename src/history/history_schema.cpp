@@ -1,5 +1,6 @@
 #include "history/history_schema.h"
 
+#include "history/history_file_header.h"
 #include "history/history_problem.h"
 #include "history/sqlite_handles.h"
 #include "history/write_transaction.h"
@@ -8,9 +9,6 @@
 
 namespace qr5820 {
 namespace {
-
-// PRAGMA application_id of our files ("QR58"): tells them from other programs' SQLite files.
-constexpr int64_t kApplicationId = 0x51523538;
 
 // Migration n brings a file from version n-1 to n. A step, once released, never changes: a new schema is a
 // new step at the end.
@@ -103,7 +101,7 @@ bool ReadFacts(sqlite3* db, FileFacts& facts, HistoryProblem& problem) {
 // Ours at some version, or empty: anything else is another program's file and is left alone.
 bool Judge(const FileFacts& facts, HistoryProblem& problem) {
     const bool empty = facts.applicationId == 0 && facts.version == 0 && facts.tables == 0;
-    const bool ours = facts.applicationId == kApplicationId && facts.version > 0 && facts.attemptsTable == 1;
+    const bool ours = facts.applicationId == kHistoryApplicationId && facts.version > 0 && facts.attemptsTable == 1;
     if (!empty && !ours) {
         problem.error = HistoryError::NotAHistory;
         problem.cause = "an SQLite database of another program";
@@ -111,8 +109,7 @@ bool Judge(const FileFacts& facts, HistoryProblem& problem) {
     }
     if (facts.version > HistorySchemaVersion()) {
         problem.error = HistoryError::Newer;
-        problem.cause = "schema " + std::to_string(facts.version) + "; this one knows " +
-                        std::to_string(HistorySchemaVersion());
+        problem.cause = NewerSchemaCause(facts.version, HistorySchemaVersion());
         return false;
     }
     return true;
@@ -144,7 +141,7 @@ bool MigrateSchema(sqlite3* db, HistoryProblem& problem) {
             if (ran != SQLITE_OK) return SqliteFailed(db, ran, problem);
         }
         // Pragmas take no bound parameters; both numbers are our own constants.
-        const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+        const std::string mark = "PRAGMA application_id = " + std::to_string(kHistoryApplicationId) +
                                  "; PRAGMA user_version = " + std::to_string(HistorySchemaVersion());
         const int marked = Execute(db, mark.c_str());
         return marked == SQLITE_OK || SqliteFailed(db, marked, problem);

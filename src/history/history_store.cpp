@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include "history/history_columns.h"
+#include "history/history_file_header.h"
 #include "history/history_problem.h"
 #include "history/history_schema.h"
 #include "history/history_store_impl.h"
@@ -23,6 +24,7 @@ bool Refuse(HistoryProblem& problem, HistoryError error, const std::string& caus
 // The file is looked at on a connection that cannot write before anything may write to it: a newer program's
 // file, another program's or a damaged one is refused as it is.
 bool LookBeforeWriting(const std::string& path, int busyTimeoutMs, int& version, HistoryProblem& problem) {
+    if (!LookAtHeader(path, HistorySchemaVersion(), problem)) return false;
     int code = SQLITE_OK;
     std::string cause;
     const Connection look = OpenConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, code, cause);
@@ -54,6 +56,8 @@ bool OpenForWriting(StoreState& impl, int version, HistoryProblem& problem) {
     // FULL: a commit reaches the disk before it returns, so a running record survives a power cut.
     if (const int set = Execute(db, "PRAGMA synchronous = FULL"); set != SQLITE_OK) return SqliteFailed(db, set, problem);
     if (!TurnOnWal(db, problem)) return false;
+    impl.checkpointer = std::make_unique<WalCheckpointer>(impl.path);
+    impl.checkpointer->Watch(db);
     if (version < HistorySchemaVersion() && !MigrateSchema(db, problem)) return false;
     int marked = 0;
     return MarkInterruptedRecords(impl, marked, problem);
@@ -159,17 +163,25 @@ bool HistoryStore::Unsent(int limit, std::vector<HistoryRecord>& records, Histor
 }
 
 bool HistoryStore::MarkSent(const std::string& id, int64_t revision, HistoryProblem& problem) {
+    return MarkSent(std::vector<SentRevision>{{id, revision}}, problem);
+}
+
+bool HistoryStore::MarkSent(const std::vector<SentRevision>& sent, HistoryProblem& problem) {
     std::lock_guard lock(impl_->guard);
     sqlite3* db = impl_->db.get();
     const bool done = InWriteTransaction(db, problem, [&] {
         // Never past the stored revision: what the server holds cannot be newer than what was sent.
         Statement mark(db, "UPDATE attempts SET sent_revision = max(sent_revision, min(:revision, revision))"
                            " WHERE id = :id");
-        mark.Bind(":revision", revision);
-        mark.Bind(":id", id);
-        const int step = mark.Step();
-        if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
-        return sqlite3_changes(db) == 1 || Refuse(problem, HistoryError::UnknownRecord, id);
+        for (const SentRevision& record : sent) {
+            mark.Reset();
+            mark.Bind(":revision", record.revision);
+            mark.Bind(":id", record.id);
+            const int step = mark.Step();
+            if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
+            if (sqlite3_changes(db) != 1) return Refuse(problem, HistoryError::UnknownRecord, record.id);
+        }
+        return true;
     });
     return done || impl_->Failed(problem);
 }

@@ -3,6 +3,7 @@
 
 #include "history/history_store.h"
 #include "history/sqlite_handles.h"
+#include "history/wal_checkpointer.h"
 
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace qr5820 {
 // What the store's files share; HistoryStore::Impl is this and nothing more.
 struct StoreState {
     std::string path;
+    std::unique_ptr<WalCheckpointer> checkpointer;  // outlives `db`, whose commits call it
     Connection db;  // one connection for every thread, its statements serialised by `guard`
     std::mutex guard;
     ProcessIdentity self;

@@ -29,6 +29,7 @@ bool HistoryStore::Query(const HistoryFilter&, std::vector<HistoryRecord>&, Hist
 bool HistoryStore::Summarize(const HistoryFilter&, SummaryBy, std::vector<SummaryRow>&, HistoryProblem&) { return false; }
 bool HistoryStore::Unsent(int, std::vector<HistoryRecord>&, HistoryProblem&) { return false; }
 bool HistoryStore::MarkSent(const std::string&, int64_t, HistoryProblem&) { return false; }
+bool HistoryStore::MarkSent(const std::vector<SentRevision>&, HistoryProblem&) { return false; }
 int HistoryStore::UnsentCount() { return 0; }
 
 }  // namespace qr5820

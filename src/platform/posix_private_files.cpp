@@ -47,11 +47,12 @@ bool MakeOneFolder(const std::string& folder, std::string& cause) {
 
 }  // namespace
 
-std::string UserDataFolder() {
+std::string UserDataFile(const std::string& name) {
     // The XDG rules ignore a relative XDG_DATA_HOME.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return std::string(data) + "/qr5820";
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/qr5820/" + name;
     const std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.local/share/qr5820";
+    return home.empty() ? "" : home + "/.local/share/qr5820/" + name;
 }
 
 bool MakePrivateFolders(const std::string& folder, std::string& cause) {

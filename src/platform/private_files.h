@@ -7,9 +7,10 @@
 
 namespace qr5820 {
 
-// The program's folder for this user's data: $XDG_DATA_HOME/qr5820 (or ~/.local/share/qr5820) on Linux,
-// %LOCALAPPDATA%\qr5820 on Windows. Empty when the system names no home.
-std::string UserDataFolder();
+// A file in the program's folder for this user's data: $XDG_DATA_HOME/qr5820/NAME (or
+// ~/.local/share/qr5820/NAME) on Linux, %LOCALAPPDATA%\qr5820\NAME on Windows. Empty when the system names no
+// home.
+std::string UserDataFile(const std::string& name);
 
 // Makes the folder and any missing parent, each new one owner-only; folders that exist are left as they are.
 // False with `cause` (the system's words) when one cannot be made.

@@ -33,12 +33,12 @@ size_t FirstMadeSeparator(const std::string& folder) {
 
 }  // namespace
 
-std::string UserDataFolder() {
+std::string UserDataFile(const std::string& name) {
     const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
     if (length == 0) return "";
     std::wstring folder(length, L'\0');
     folder.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length));
-    return folder.empty() ? "" : WideToUtf8(folder) + "\\qr5820";
+    return folder.empty() ? "" : WideToUtf8(folder) + "\\qr5820\\" + name;
 }
 
 // A new folder inherits the permissions of the one it is made in: under %LOCALAPPDATA%, its owner's only.
