@@ -120,8 +120,13 @@ bool Judge(const FileFacts& facts, HistoryProblem& problem) {
 int HistorySchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
 bool LookAtSchema(sqlite3* db, int& version, HistoryProblem& problem) {
+    // One read transaction for all the facts: another process may be making the schema meanwhile, and facts
+    // from before and after its commit together would look like another program's file.
+    if (const int begun = Execute(db, "BEGIN"); begun != SQLITE_OK) return SqliteFailed(db, begun, problem);
     FileFacts facts;
-    if (!ReadFacts(db, facts, problem) || !Judge(facts, problem)) return false;
+    const bool read = ReadFacts(db, facts, problem);
+    Execute(db, "COMMIT");
+    if (!read || !Judge(facts, problem)) return false;
     version = static_cast<int>(facts.version);
     return true;
 }

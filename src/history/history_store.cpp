@@ -34,12 +34,21 @@ bool LookBeforeWriting(const std::string& path, int busyTimeoutMs, int& version,
 }
 
 // Write-ahead logging lets readers and one writer at a time work side by side; it stays on in the file.
-bool TurnOnWal(sqlite3* db, HistoryProblem& problem) {
-    for (const char* sql : {"PRAGMA journal_mode", "PRAGMA journal_mode = WAL"}) {
-        Statement mode(db, sql);
-        const int step = mode.Step();
-        if (step != SQLITE_ROW) return SqliteFailed(db, step, problem);
-        if (mode.Text(0) == "wal") return true;
+// Switching a new file to it needs the file to itself, and SQLite answers busy at once there instead of waiting
+// for its busy handler: another process opening the same new file is waited for here, up to the busy timeout.
+bool TurnOnWal(sqlite3* db, int busyTimeoutMs, HistoryProblem& problem) {
+    constexpr int kRetryMs = 10;
+    for (int waited = 0;; waited += kRetryMs) {
+        int step = SQLITE_OK;
+        for (const char* sql : {"PRAGMA journal_mode", "PRAGMA journal_mode = WAL"}) {
+            Statement mode(db, sql);
+            step = mode.Step();
+            if (step != SQLITE_ROW) break;
+            if (mode.Text(0) == "wal") return true;
+        }
+        if (step == SQLITE_ROW) break;
+        if ((step & 0xFF) != SQLITE_BUSY || waited >= busyTimeoutMs) return SqliteFailed(db, step, problem);
+        sqlite3_sleep(kRetryMs);
     }
     return Refuse(problem, HistoryError::WriteFailed, "the file cannot use write-ahead logging");
 }
@@ -55,7 +64,7 @@ bool OpenForWriting(StoreState& impl, int version, HistoryProblem& problem) {
     sqlite3_busy_timeout(db, impl.busyTimeoutMs);
     // FULL: a commit reaches the disk before it returns, so a running record survives a power cut.
     if (const int set = Execute(db, "PRAGMA synchronous = FULL"); set != SQLITE_OK) return SqliteFailed(db, set, problem);
-    if (!TurnOnWal(db, problem)) return false;
+    if (!TurnOnWal(db, impl.busyTimeoutMs, problem)) return false;
     impl.checkpointer = std::make_unique<WalCheckpointer>(impl.path);
     impl.checkpointer->Watch(db);
     if (version < HistorySchemaVersion() && !MigrateSchema(db, problem)) return false;
@@ -166,17 +175,25 @@ bool HistoryStore::Unsent(int limit, std::vector<HistoryRecord>& records, Histor
 }
 
 bool HistoryStore::MarkSent(const std::string& id, int64_t revision, HistoryProblem& problem) {
+    return MarkSent(std::vector<SentRevision>{{id, revision}}, problem);
+}
+
+bool HistoryStore::MarkSent(const std::vector<SentRevision>& sent, HistoryProblem& problem) {
     std::lock_guard lock(impl_->guard);
     sqlite3* db = impl_->db.get();
     const bool done = InWriteTransaction(db, problem, [&] {
         // Never past the stored revision: what the server holds cannot be newer than what was sent.
         Statement mark(db, "UPDATE attempts SET sent_revision = max(sent_revision, min(:revision, revision))"
                            " WHERE id = :id");
-        mark.Bind(":revision", revision);
-        mark.Bind(":id", id);
-        const int step = mark.Step();
-        if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
-        return sqlite3_changes(db) == 1 || Refuse(problem, HistoryError::UnknownRecord, id);
+        for (const SentRevision& record : sent) {
+            mark.Reset();
+            mark.Bind(":revision", record.revision);
+            mark.Bind(":id", record.id);
+            const int step = mark.Step();
+            if (step != SQLITE_DONE) return SqliteFailed(db, step, problem);
+            if (sqlite3_changes(db) != 1) return Refuse(problem, HistoryError::UnknownRecord, record.id);
+        }
+        return true;
     });
     return done || impl_->Failed(problem);
 }

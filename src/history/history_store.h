@@ -43,6 +43,12 @@ constexpr int kHistoryBusyTimeoutMs = 5000;
 // empty when the system names no home folder.
 std::string DefaultHistoryPath();
 
+// What a server acknowledged of one record.
+struct SentRevision {
+    std::string id;
+    int64_t revision = 0;
+};
+
 class HistoryStore {
 public:
     // Null with `problem` filled when the file cannot be used. The folder and the file are made owner-only
@@ -78,6 +84,8 @@ public:
     [[nodiscard]] bool Unsent(int limit, std::vector<HistoryRecord>& records, HistoryProblem& problem);
     // The server holds `revision` of the record (an older acknowledgement never lowers what is known).
     [[nodiscard]] bool MarkSent(const std::string& id, int64_t revision, HistoryProblem& problem);
+    // A batch the server acknowledged at once: one transaction, so one wait for the disk.
+    [[nodiscard]] bool MarkSent(const std::vector<SentRevision>& sent, HistoryProblem& problem);
     int UnsentCount();  // 0 when the file cannot be read
 
 private:

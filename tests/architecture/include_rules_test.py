@@ -33,6 +33,7 @@ LAYERS = {
     "cli/image":      ["cli/common", "cli/terminal"],
     "cli/history":    ["cli/common", "cli/terminal"],
     "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "cli/history", "resources"],
+    "history/server": ["history"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -41,11 +42,15 @@ WINDOWS = re.compile(r'^\s*#\s*include\s*[<"](windows|winbase|winuser|commctrl|c
                      re.M | re.I)
 
 
+# Folders whose subfolders are rooms of their own, each with its row.
+SPLIT = ("cli", "history")
+
+
 def folder_of(path):
-    """The layer-table folder of a path under src/: cli's subfolders are folders of their own."""
+    """The layer-table folder of a path under src/: the subfolders of cli/ and history/ are folders of their own."""
     parts = path.split("/")
-    if parts[0] == "cli" and len(parts) > 2:
-        return "cli/" + parts[1]
+    if parts[0] in SPLIT and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
     return parts[0]
 
 

@@ -203,10 +203,22 @@ def filters_choose_the_records(args, tmp):
         expect(bad.returncode == 2, "%s\n%s" % (options, report(bad)))
 
 
+def several_processes_open_a_new_history_at_once(args, tmp):
+    # Whoever comes second finds the file half made by the first: it must wait for it, never call it foreign.
+    for attempt in range(60):
+        path = os.path.join(tmp, "new-%d" % attempt, "history.sqlite")
+        readers = [subprocess.Popen([args.qr5820, "history", "--history", path], stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True) for _ in range(4)]
+        for reader in readers:
+            out, err = reader.communicate(timeout=60)
+            expect(reader.returncode == 0 and "No records." in out, "attempt %d: exit %d\n%s%s"
+                   % (attempt, reader.returncode, out, err))
+
+
 CASES = {f.__name__: f for f in (
     write_leaves_one_record, radios_at_once_and_a_second_process, failed_write_names_step_and_block,
     killed_write_shows_as_interrupted, history_that_cannot_be_created_stops_the_write, info_leaves_an_info_record,
-    hostile_names_are_shown_safely, filters_choose_the_records)}
+    hostile_names_are_shown_safely, filters_choose_the_records, several_processes_open_a_new_history_at_once)}
 
 
 if __name__ == "__main__":
