@@ -107,8 +107,9 @@ def unseen_holders_ok_goes_on(args, tmp):
     with Radio(args, tmp) as radio:
         share_with_bench_user(radio.path)
         with RootHolder(radio.path):
+            # The bench user may not write into root's temporary folder: this case is about the port alone.
             result = finish(as_bench_user(args, "write", "--port", radio.path, "--yes", "--entry-speed", "9600",
-                                          "--unchecked-holders-ok"))
+                                          "--unchecked-holders-ok", "--no-history"))
     expect(result.returncode == 0 and COMPLETED in result.stdout, report(result))
     expect(NOT_CHECKED in result.stderr and "Going on: --unchecked-holders-ok was given." in result.stderr,
            report(result))

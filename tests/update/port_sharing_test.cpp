@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Benches, UncheckedHoldersTest, ::testing::ValuesIn(kCas
 TEST(InUse, NamesEveryHolder) {
     EXPECT_EQ(InUseText({}), "in use by another program");
     EXPECT_EQ(InUseText({{4242, "minicom"}, {17, "ModemManager"}}),
-              "in use by another program (pid 4242: minicom, pid 17: ModemManager)");
+              "in use by another program (pid 4242: minicom; pid 17: ModemManager)");
 }
 
 }  // namespace
