@@ -207,18 +207,27 @@ int Run(const std::filesystem::path& folder, int records) {
     std::printf("Open (schema look and the interrupted rule): %.2f ms\n", MsSince(start));
     if (double load[1]; getloadavg(load, 1) == 1) std::printf("load average of the machine: %.1f\n", load[0]);
 
-    const int64_t weekAgo = nowMs - 7 * kDayMs;
-    const int thisDay = kDays - 3;
+    // What `qr5820 history` asks: the latest records, or a week's, by one of its filters.
+    HistoryFilter latest, week;
+    latest.limit = 20;
+    week.sinceMs = nowMs - 7 * kDayMs;
+    const auto with = [](HistoryFilter filter, const std::function<void(HistoryFilter&)>& set) {
+        set(filter);
+        return filter;
+    };
+    const std::string batch = "lot-" + std::to_string(kDays - 3) + "-4";
+    const std::string slot = "pci-0000:00:14.0-usb-0:1.9:1.0";
     std::printf("queries (aim: under 100 ms each):\n");
-    TimeQuery(*store, "latest 20", [] { HistoryFilter f; f.limit = 20; return f; }());
-    TimeQuery(*store, "failed, last 7 days", [&] { HistoryFilter f; f.sinceMs = weekAgo; f.outcome = RecordOutcome::Failed; return f; }());
-    TimeQuery(*store, "one operator, latest 20", [] { HistoryFilter f; f.operatorName = "operator-3"; f.limit = 20; return f; }());
-    TimeQuery(*store, "one operator, last 7 days", [&] { HistoryFilter f; f.sinceMs = weekAgo; f.operatorName = "operator-3"; return f; }());
-    TimeQuery(*store, "one batch", [&] { HistoryFilter f; f.batch = "lot-" + std::to_string(thisDay) + "-4"; return f; }());
-    TimeQuery(*store, "one port, last 7 days", [&] { HistoryFilter f; f.sinceMs = weekAgo; f.port = "5"; return f; }());
-    TimeQuery(*store, "one slot, latest 20", [] { HistoryFilter f; f.port = "pci-0000:00:14.0-usb-0:1.9:1.0"; f.limit = 20; return f; }());
-    TimeSummary(*store, "summary per day, last 7 days", [&] { HistoryFilter f; f.sinceMs = weekAgo; f.kind = RecordKind::Write; return f; }(), SummaryBy::Day);
-    TimeSummary(*store, "summary per batch, last 7 days", [&] { HistoryFilter f; f.sinceMs = weekAgo; f.kind = RecordKind::Write; return f; }(), SummaryBy::Batch);
+    TimeQuery(*store, "latest 20", latest);
+    TimeQuery(*store, "failed, last 7 days", with(week, [](auto& f) { f.outcome = RecordOutcome::Failed; }));
+    TimeQuery(*store, "one operator, latest 20", with(latest, [](auto& f) { f.operatorName = "operator-3"; }));
+    TimeQuery(*store, "one operator, last 7 days", with(week, [](auto& f) { f.operatorName = "operator-3"; }));
+    TimeQuery(*store, "one batch", with({}, [&](auto& f) { f.batch = batch; }));
+    TimeQuery(*store, "one port, last 7 days", with(week, [](auto& f) { f.port = "5"; }));
+    TimeQuery(*store, "one slot, latest 20", with(latest, [&](auto& f) { f.port = slot; }));
+    const HistoryFilter weekOfWrites = with(week, [](auto& f) { f.kind = RecordKind::Write; });
+    TimeSummary(*store, "summary per day, last 7 days", weekOfWrites, SummaryBy::Day);
+    TimeSummary(*store, "summary per batch, last 7 days", weekOfWrites, SummaryBy::Batch);
 
     std::printf("record writes, synchronous=FULL, on this history (aim: at most 5 ms each):\n");
     TimeRecordWrites(*store);

@@ -77,9 +77,10 @@ bool LookAtHeader(const std::string& path, int schemaVersion, HistoryProblem& pr
 
     std::array<unsigned char, kHeaderBytes> header{};
     const int read = file.Read(header.data(), static_cast<int>(header.size()));
+    if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
+        return Refuse(problem, HistoryError::CannotOpen, "cannot read it");
     if (read == SQLITE_IOERR_SHORT_READ || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
         return Refuse(problem, HistoryError::NotAHistory, "not an SQLite database");
-    if (read != SQLITE_OK) return Refuse(problem, HistoryError::CannotOpen, "cannot read it");
 
     const uint32_t pageSize = BigEndian(header, kPageSizeAt, 2) == 1 ? 65536 : BigEndian(header, kPageSizeAt, 2);
     if (pageSize < 512 || size % pageSize != 0)

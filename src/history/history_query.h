@@ -13,7 +13,7 @@ struct HistoryFilter {
     std::optional<int64_t> sinceMs;  // started at or after (UTC ms)
     std::optional<int64_t> untilMs;  // started before
     std::optional<RecordOutcome> outcome;
-    std::optional<RecordKind> kind;
+    std::optional<RecordKind> kind;  // e.g. writes only, for a summary of write attempts
     std::string port;                // matches the port as named or as resolved, or the slot
     std::string operatorName;
     std::string batch;

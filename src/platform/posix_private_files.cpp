@@ -66,7 +66,8 @@ bool MakePrivateFolders(const std::string& folder, std::string& cause) {
 bool MakePrivateFile(const std::string& path, std::string& cause) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnlyFile);
     if (fd < 0) {
-        if (errno == EEXIST) return true;
+        if (errno == EEXIST && !IsFolder(path)) return true;
+        if (errno == EEXIST) errno = EISDIR;
         cause = SystemCause(path);
         return false;
     }

@@ -16,7 +16,8 @@ std::string UserDataFile(const std::string& name);
 // False with `cause` (the system's words) when one cannot be made.
 bool MakePrivateFolders(const std::string& folder, std::string& cause);
 
-// Creates the file empty and owner-only when it does not exist; an existing file is left untouched.
+// Creates the file empty and owner-only when it does not exist; an existing file is left untouched, a folder
+// in its place is an error.
 bool MakePrivateFile(const std::string& path, std::string& cause);
 
 // The folder part of a path ("" for a bare name).

@@ -55,6 +55,8 @@ struct RefusedFile {
     const char* words;  // part of the message a person reads
 };
 
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
 class RefusedFiles : public HistoryFixture, public ::testing::WithParamInterface<RefusedFile> {};
 
 // Refused, with the file named, and not one byte of it changed.
@@ -126,6 +128,28 @@ TEST_F(StoreFile, AnEmptyFileOrAnEmptyDatabaseBecomesAHistory) {
         HistoryProblem problem;
         EXPECT_TRUE(store->Insert(RunningRecord(), problem)) << HistoryProblemText(problem);
         EXPECT_EQ(AllRecords(*store).size(), 1u);
+    }
+}
+
+TEST_F(StoreFile, APlaceThatCannotHoldTheFileIsNamedWithItsCause) {
+    const std::string file = TempPath("a-file");
+    WriteBytes(file, "x");
+    const std::string folder = TempPath("a-folder");
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* name;
+        std::string path;
+        HistoryError error;
+    } cases[] = {
+        {"a file where a folder should be", file + "/qr5820/history.sqlite", HistoryError::CannotCreate},
+        {"a folder where the file should be", folder, HistoryError::CannotCreate},
+    };
+    for (const auto& c : cases) {
+        HistoryProblem problem;
+        EXPECT_FALSE(HistoryStore::Open(c.path, problem)) << c.name;
+        EXPECT_EQ(problem.error, c.error) << c.name << ": " << HistoryProblemText(problem);
+        EXPECT_EQ(problem.file, c.path) << c.name;
+        EXPECT_FALSE(problem.cause.empty()) << c.name;
     }
 }
 
