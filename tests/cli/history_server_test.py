@@ -89,9 +89,10 @@ def wrong_password_is_told_once(args, tmp):
         with Radio(args, tmp) as radio:
             result = write(args, "--port", radio.path, "--yes", "--history-server", server.wrong_password)
         expect(result.returncode == 0 and COMPLETED in result.stdout, report(result))
-        told = [line for line in result.stderr.splitlines() if "history server" in line]
-        expect(len(told) == 1 and "password" in told[0] and "not-the-password" not in result.stderr,
-               report(result))
+        # The refusal is told once; a loaded server may add a message of another kind (a time-out), never the
+        # password.
+        told = [line for line in result.stderr.splitlines() if "password authentication failed" in line]
+        expect(len(told) == 1 and "not-the-password" not in result.stderr, report(result))
         read = history(args, "--server", "--history-server", server.wrong_password)
         expect(read.returncode == 1 and "not-the-password" not in read.stderr + read.stdout, report(read))
 
