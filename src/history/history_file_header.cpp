@@ -82,6 +82,9 @@ bool LookAtHeader(const std::string& path, int schemaVersion, HistoryProblem& pr
     if (read == SQLITE_IOERR_SHORT_READ || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
         return Refuse(problem, HistoryError::NotAHistory, "not an SQLite database");
 
+    // A file in use is SQLite's to judge: a checkpoint of another process may be half-way through extending it,
+    // and its newest application id and version may be in the -wal.
+    if (file.Exists(path + "-wal")) return true;
     const uint32_t pageSize = BigEndian(header, kPageSizeAt, 2) == 1 ? 65536 : BigEndian(header, kPageSizeAt, 2);
     if (pageSize < 512 || size % pageSize != 0)
         return Refuse(problem, HistoryError::NotAHistory, "the file ends inside a page: it was cut short");
@@ -89,7 +92,6 @@ bool LookAtHeader(const std::string& path, int schemaVersion, HistoryProblem& pr
     if (countHolds && static_cast<sqlite3_int64>(BigEndian(header, kPageCountAt)) * pageSize > size)
         return Refuse(problem, HistoryError::NotAHistory, "the file is shorter than its header says: it was cut short");
 
-    if (file.Exists(path + "-wal")) return true;
     const int64_t applicationId = static_cast<int32_t>(BigEndian(header, kApplicationIdAt));
     const int64_t version = static_cast<int32_t>(BigEndian(header, kUserVersionAt));
     if (applicationId != 0 && applicationId != kHistoryApplicationId)

@@ -14,7 +14,8 @@ namespace qr5820 {
 constexpr int64_t kHistoryApplicationId = 0x51523538;
 
 // False with `problem` when the header alone shows that the file must be left alone. A file with a -wal file
-// beside it is in use: its newest application id and version may be in the -wal, so only SQLite can judge those.
+// beside it is in use: another process may be writing it, and its newest application id and version may be in
+// the -wal, so only SQLite can judge it.
 bool LookAtHeader(const std::string& path, int schemaVersion, HistoryProblem& problem);
 
 }  // namespace qr5820
