@@ -94,7 +94,8 @@ int main() {
             sender.Notify();
         }
         const auto lastInsert = Clock::now();
-        if (!sender.WaitFor([](const SenderStatus& s) { return s.sent == kRecords; }, Clock::now() + std::chrono::minutes(2))) {
+        const auto allSent = [](const SenderStatus& s) { return s.sent == kRecords; };
+        if (!sender.WaitFor(allSent, Clock::now() + std::chrono::minutes(2))) {
             std::fprintf(stderr, "bench_history_server: the sender did not catch up\n");
             return 1;
         }

@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
     writeOptions.history.programVersion = QR5820_VERSION;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
     qr5820::HistoryCommandOptions historyOptions;
-    CLI::App* historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
+    const qr5820::HistoryCommand historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
     // Every help ends where the whole story is.
     const std::string guide = "The user's guide: " + qr5820::UserGuidePath();
     app.footer(guide);
-    for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand, historyCommand})
+    for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand,
+                              historyCommand.show, historyCommand.sync})
         command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);
 
     try {
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions, ports);
     if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions, ports);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
-    if (historyCommand->parsed()) return qr5820::RunHistoryCommand(historyOptions);
+    if (historyCommand.sync->parsed()) return qr5820::RunHistorySync(historyOptions);
+    if (historyCommand.show->parsed()) return qr5820::RunHistoryCommand(historyOptions);
     return qr5820::kExitUsage;
 }

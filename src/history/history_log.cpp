@@ -18,7 +18,10 @@ HistoryLog::~HistoryLog() {
     }
     wake_.notify_all();
     writer_.join();
+    if (outbox_) outbox_->Finish();
 }
+
+void HistoryLog::SetOutbox(std::unique_ptr<HistoryOutbox> outbox) { outbox_ = std::move(outbox); }
 
 void HistoryLog::SetProblemSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(mutex_);
@@ -28,8 +31,11 @@ void HistoryLog::SetProblemSink(std::function<void(const std::string&)> sink) {
 bool HistoryLog::Insert(const HistoryRecord& record, HistoryProblem& problem) {
     std::lock_guard write(writeMutex_);
     if (!store_->Insert(record, problem)) return false;
-    std::lock_guard lock(mutex_);
-    written_[record.id] = record.revision;
+    {
+        std::lock_guard lock(mutex_);
+        written_[record.id] = record.revision;
+    }
+    if (outbox_) outbox_->Written();
     return true;
 }
 
@@ -74,6 +80,7 @@ bool HistoryLog::Write(const HistoryRecord& record, HistoryProblem& problem) {
         (written ? written_ : failed_)[record.id] = record.revision;
     }
     writtenChanged_.notify_all();
+    if (written && outbox_) outbox_->Written();
     return written;
 }
 

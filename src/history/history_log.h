@@ -18,6 +18,17 @@
 
 namespace qr5820 {
 
+// What takes this process's records on from the file (the shared server's sender): told after every write,
+// and finished once the writer thread has written everything.
+class HistoryOutbox {
+public:
+    virtual ~HistoryOutbox() = default;
+    // A record was written to the file; returns at once.
+    virtual void Written() = 0;
+    // The process ends: send what waits, within a deadline of its own.
+    virtual void Finish() = 0;
+};
+
 class HistoryLog {
 public:
     // Null with `problem` filled when the file cannot be used.
@@ -39,6 +50,9 @@ public:
     // the problem has gone to the sink).
     bool AwaitWritten(const std::string& id, int64_t revision);
 
+    // Told of every record written from now on; finished after the last write, before the store closes.
+    void SetOutbox(std::unique_ptr<HistoryOutbox> outbox);
+
     // Where a failed update of the writer thread is told (once: the end's update tells its own); none: dropped.
     void SetProblemSink(std::function<void(const std::string& text)> sink);
 
@@ -48,6 +62,7 @@ private:
     bool Write(const HistoryRecord& record, HistoryProblem& problem);
 
     std::unique_ptr<HistoryStore> store_;
+    std::unique_ptr<HistoryOutbox> outbox_;  // set before any record is written
     std::mutex writeMutex_;  // the write turn, taken before mutex_: one write at a time, revisions in order
 
     std::mutex mutex_;

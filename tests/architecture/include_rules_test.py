@@ -25,7 +25,7 @@ LAYERS = {
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
     "cli/terminal":   ["image"],
-    "cli/common":     ["update", "history"],
+    "cli/common":     ["update", "history", "history/server"],
     "cli/write":      ["cli/common", "cli/terminal"],
     "cli/info":       ["cli/common", "cli/terminal"],
     "cli/line_check": ["cli/common", "cli/terminal"],

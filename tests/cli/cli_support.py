@@ -195,6 +195,7 @@ def run_case(cases, prefix, tables=None):
     parser.add_argument("--radio", help="the qr5820-virtual-radio program")
     parser.add_argument("--srec", help="the embedded firmware's S-record text")
     parser.add_argument("--objcopy", default="objcopy")
+    parser.add_argument("--postgres", help="the postgres_for_scripts program (a PostgreSQL server of the case's own)")
     parser.add_argument("case", help="one of: " + " ".join(sorted(cases)) + " (a table's: CASE/ROW or CASE)")
     args = parser.parse_args()
     name, _, row = args.case.partition("/")

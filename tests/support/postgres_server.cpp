@@ -84,7 +84,7 @@ PostgresServer::PostgresServer() : PostgresServer(Origin::Copy) {}
 
 PostgresServer::PostgresServer(Origin origin) : binaries_(BinaryFolder()) {
     if (binaries_.empty()) {
-        problem_ = "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb; scripts/install-deps installs it)";
+        problem_ = "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb; scripts/install-deps has it)";
         return;
     }
     if (!TakeFolder() || !StartWatchdog() || !(origin == Origin::Fresh ? MakeCluster() : CopyCluster())) return;
@@ -134,9 +134,9 @@ bool PostgresServer::StartWatchdog() {
     std::string shell = "/bin/sh", dashC = "-c";
     // A frozen server is let go on first, or it would not hear the stop.
     const std::string data = ShellQuoted(folder_ + "/data");
-    std::string script = "pid=$(head -n 1 " + data + "/postmaster.pid 2>/dev/null) && kill -CONT $pid $(ps -o pid= --ppid $pid) 2>/dev/null; " +
-                         ShellQuoted(binaries_ + "/pg_ctl") + " -D " + data + " stop -m immediate -w >/dev/null 2>&1; rm -rf " +
-                         ShellQuoted(folder_);
+    std::string script = "pid=$(head -n 1 " + data + "/postmaster.pid 2>/dev/null) && " +
+                         "kill -CONT $pid $(ps -o pid= --ppid $pid) 2>/dev/null; " + ShellQuoted(binaries_ + "/pg_ctl") +
+                         " -D " + data + " stop -m immediate -w >/dev/null 2>&1; rm -rf " + ShellQuoted(folder_);
     char* const argv[] = {shell.data(), dashC.data(), script.data(), nullptr};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -171,7 +171,8 @@ bool PostgresServer::MakeCluster() {
 // database and keeps its stopped data folder; every test starts from a copy of it.
 bool PostgresServer::CopyCluster() {
     namespace fs = std::filesystem;
-    const std::string cache = std::string(QR5820_POSTGRES_CACHE) + "-" + fs::path(binaries_).parent_path().filename().string();
+    const std::string major = fs::path(binaries_).parent_path().filename().string();
+    const std::string cache = std::string(QR5820_POSTGRES_CACHE) + "-" + major;
     const int lock = open((cache + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) {
         problem_ = "cannot lock " + cache + ".lock";
@@ -197,7 +198,7 @@ bool PostgresServer::CopyCluster() {
     }
     if (asOtherUser_) {
         for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/data")) {
-            if (lchown(entry.path().c_str(), user_, group_) != 0) problem_ = "cannot hand " + entry.path().string() + " over";
+            if (lchown(entry.path().c_str(), user_, group_) != 0) problem_ = "cannot hand over " + entry.path().string();
         }
         if (lchown((folder_ + "/data").c_str(), user_, group_) != 0) problem_ = "cannot hand " + folder_ + "/data over";
     }
@@ -216,7 +217,9 @@ PostgresServer::~PostgresServer() {
     }
 }
 
-bool PostgresServer::Stop() { return Control({binaries_ + "/pg_ctl", "-D", folder_ + "/data", "stop", "-m", "fast", "-w"}); }
+bool PostgresServer::Stop() {
+    return Control({binaries_ + "/pg_ctl", "-D", folder_ + "/data", "stop", "-m", "fast", "-w"});
+}
 
 bool PostgresServer::Start() {
     return Control({binaries_ + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "start", "-w",
@@ -285,7 +288,9 @@ bool PostgresServer::Admin(const std::string& sql, std::vector<std::vector<std::
         rows->clear();
         for (int row = 0; row < PQntuples(result); ++row) {
             auto& values = rows->emplace_back();
-            for (int column = 0; column < PQnfields(result); ++column) values.emplace_back(PQgetvalue(result, row, column));
+            for (int column = 0; column < PQnfields(result); ++column) {
+                values.emplace_back(PQgetvalue(result, row, column));
+            }
         }
     }
     PQclear(result);

@@ -1,7 +1,9 @@
 #pragma once
-// A PostgreSQL server of a test's own: a cluster made by initdb in a temporary folder, listening only on a
-// unix socket in that folder, run by an unprivileged user when the test runs as root (the server refuses
-// root). Stopped and removed with the object, and by a watchdog process when the test process dies first.
+// A PostgreSQL server of a test's own: a cluster in a temporary folder (in memory where /dev/shm is), listening
+// only on a unix socket in that folder, run by an unprivileged user when the test runs as root (the server
+// refuses root). The build's first cluster is made by initdb and kept stopped in the build folder; every other
+// starts from a copy of it. Stopped and removed with the object, and by a watchdog process when the test
+// process dies first.
 
 #include <string>
 #include <vector>

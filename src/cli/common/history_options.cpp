@@ -1,5 +1,6 @@
 #include "cli/common/history_options.h"
 
+#include "cli/common/shared_history.h"
 #include "cli/common/shared_options.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@ void AddHistoryOptions(CLI::App& command, HistoryOptions& options, bool recordin
     command.add_option("--history", options.file,
                        "History file (default: $QR5820_HISTORY, else $XDG_DATA_HOME/qr5820/history.sqlite)")
         ->check(CLI::Validator(CheckNotEmpty, "FILE"));
+    AddHistoryServerOption(command, options.server);
     if (!recording) return;
     command.add_flag("--no-history", options.none, "Keep no record of this command's attempts");
     command.add_option("--operator", options.operatorName, "Who does the work, as the records name it (default: the login name)");
@@ -33,6 +35,7 @@ std::unique_ptr<HistoryLog> OpenHistoryLog(const HistoryOptions& options, std::s
         return nullptr;
     }
     log->SetProblemSink([](const std::string& text) { std::fprintf(stderr, "qr5820: %s\n", text.c_str()); });
+    if (!ShareHistory(*log, options.server, error)) return nullptr;
     return log;
 }
 

@@ -17,18 +17,19 @@ struct HistoryOptions {
     bool none = false;         // --no-history
     std::string operatorName;  // --operator; empty: the login name
     std::string batch;         // --batch
+    std::string server;        // --history-server
     std::string programVersion;  // not an option: this program's version, for the records
 };
 
-// --history and its environment variable; `recording` adds --no-history, --operator and --batch.
+// --history and --history-server; `recording` adds --no-history, --operator and --batch.
 void AddHistoryOptions(CLI::App& command, HistoryOptions& options, bool recording);
 
 // The history file: --history, else QR5820_HISTORY, else the platform's place for it (empty when the system
 // names no home).
 std::string HistoryPath(const std::string& option);
 
-// The history of a command that records (null with --no-history). Null with `error` set when it cannot be
-// used: the command must not start.
+// The history of a command that records (null with --no-history), its records sent on to the shared server
+// when one is named. Null with `error` set when it cannot be used: the command must not start.
 std::unique_ptr<HistoryLog> OpenHistoryLog(const HistoryOptions& options, std::string& error);
 
 // This program as the records name it.

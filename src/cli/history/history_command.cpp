@@ -1,6 +1,7 @@
 #include "cli/history/history_command.h"
 
 #include "cli/common/exit_status.h"
+#include "cli/common/shared_history.h"
 #include "cli/history/history_export.h"
 #include "cli/history/history_table.h"
 #include "cli/history/history_times.h"
@@ -48,9 +49,33 @@ HistoryFilter FilterOf(const HistoryCommandOptions& options) {
 
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
+int Refused(const std::string& text) {
+    std::fprintf(stderr, "qr5820 history: %s\n", text.c_str());
+    return kExitError;
+}
+
+// The file, its running records of processes that are gone marked interrupted as it opens.
+std::unique_ptr<HistoryStore> OpenStore(const HistoryCommandOptions& options, std::string& error) {
+    const std::string path = HistoryPath(options.history.file);
+    if (path.empty()) {
+        error = "the system names no home folder; give the file with --history FILE";
+        return nullptr;
+    }
+    HistoryProblem problem;
+    std::unique_ptr<HistoryStore> store = HistoryStore::Open(path, problem);
+    if (!store) error = HistoryProblemText(problem);
+    return store;
+}
+
+void PrintRecords(const HistoryCommandOptions& options, const std::vector<HistoryRecord>& records) {
+    if (options.csv) Print(RecordsCsv(records));
+    else if (options.json) for (const HistoryRecord& record : records) Print(RecordJson(record));
+    else Print(RecordTable(records, TerminalColumns(stdout)));
+}
+
 }  // namespace
 
-CLI::App* AddHistoryCommand(CLI::App& app, HistoryCommandOptions& options) {
+HistoryCommand AddHistoryCommand(CLI::App& app, HistoryCommandOptions& options) {
     CLI::App* history = app.add_subcommand(
         "history", "Show the recorded attempts (writes and readings), newest first, or sum them up per day or batch");
     AddHistoryOptions(*history, options.history, /*recording=*/false);
@@ -74,49 +99,52 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryCommandOptions& options) {
     history->add_option("--by", options.by, "With --summary: per day (default) or per batch")
         ->check(CLI::IsMember({"day", "batch"}))
         ->needs(summary);
+    history->add_flag("--server", options.server,
+                      "Read the shared history on the server (see --history-server) in place of this machine's")
+        ->excludes(summary);
+    CLI::App* sync = history->add_subcommand(
+        "sync", "Send the records that wait for the shared history server now, and say how many went");
+    AddHistoryOptions(*sync, options.history, /*recording=*/false);
     history->footer(
         "Opening the history first marks the attempts of processes that no longer run as interrupted: those radios "
         "may be half-written.\nExit status: 0 shown, 1 the history cannot be read, 2 bad usage.");
-    return history;
+    return {history, sync};
 }
 
 int RunHistoryCommand(const HistoryCommandOptions& options) {
-    const std::string path = HistoryPath(options.history.file);
-    if (path.empty()) {
-        std::fprintf(stderr, "qr5820 history: the system names no home folder; give the file with --history FILE\n");
-        return kExitError;
-    }
-    HistoryProblem problem;
-    const std::unique_ptr<HistoryStore> store = HistoryStore::Open(path, problem);
-    if (!store) {
-        std::fprintf(stderr, "qr5820 history: %s\n", HistoryProblemText(problem).c_str());
-        return kExitError;
-    }
     const HistoryFilter filter = FilterOf(options);
-    const int columns = TerminalColumns(stdout);
-
+    std::string error;
+    std::vector<HistoryRecord> records;
+    if (options.server) {
+        if (!ReadSharedHistory(options.history.server, filter, records, error)) return Refused(error);
+        PrintRecords(options, records);
+        return kExitCompleted;
+    }
+    const std::unique_ptr<HistoryStore> store = OpenStore(options, error);
+    if (!store) return Refused(error);
+    HistoryProblem problem;
     if (options.summary) {
         const SummaryBy by = options.by == "batch" ? SummaryBy::Batch : SummaryBy::Day;
         std::vector<SummaryRow> rows;
-        if (!store->Summarize(filter, by, rows, problem)) {
-            std::fprintf(stderr, "qr5820 history: %s\n", HistoryProblemText(problem).c_str());
-            return kExitError;
-        }
+        if (!store->Summarize(filter, by, rows, problem)) return Refused(HistoryProblemText(problem));
         if (options.csv) Print(SummaryCsv(rows, by));
         else if (options.json) for (const SummaryRow& row : rows) Print(SummaryJson(row, by));
-        else Print(SummaryTable(rows, by, columns));
+        else Print(SummaryTable(rows, by, TerminalColumns(stdout)));
         return kExitCompleted;
     }
-
-    std::vector<HistoryRecord> records;
-    if (!store->Query(filter, records, problem)) {
-        std::fprintf(stderr, "qr5820 history: %s\n", HistoryProblemText(problem).c_str());
-        return kExitError;
-    }
-    if (options.csv) Print(RecordsCsv(records));
-    else if (options.json) for (const HistoryRecord& record : records) Print(RecordJson(record));
-    else Print(RecordTable(records, columns));
+    if (!store->Query(filter, records, problem)) return Refused(HistoryProblemText(problem));
+    PrintRecords(options, records);
     return kExitCompleted;
+}
+
+int RunHistorySync(const HistoryCommandOptions& options) {
+    std::string error;
+    const std::unique_ptr<HistoryStore> store = OpenStore(options, error);
+    if (!store) return Refused(error);
+    const int sent = SyncSharedHistory(*store, options.history.server, error);
+    if (sent >= 0) std::printf("%d %s sent to the history server\n", sent, sent == 1 ? "record" : "records");
+    if (!error.empty()) std::fprintf(stderr, "qr5820 history sync: %s\n", error.c_str());
+    return sent >= 0 && error.empty() ? kExitCompleted : kExitError;
 }
 
 }  // namespace qr5820

@@ -1,6 +1,7 @@
 #pragma once
-// `qr5820 history`: the records of the attempts kept in the history file, newest first, as a table, CSV or
-// JSON Lines, filtered by time, outcome, port, operator and batch; or summed up per day or per batch.
+// `qr5820 history`: the records of the attempts kept in the history file (or, with --server, on the shared
+// server), newest first, as a table, CSV or JSON Lines, filtered by time, outcome, port, operator and batch;
+// or summed up per day or per batch. `qr5820 history sync` sends what waits for the shared server.
 
 #include "cli/common/history_options.h"
 
@@ -13,7 +14,8 @@ class App;
 namespace qr5820 {
 
 struct HistoryCommandOptions {
-    HistoryOptions history;  // --history FILE
+    HistoryOptions history;  // --history FILE, --history-server CONNINFO
+    bool server = false;     // read the shared history
     std::string since;       // "2026-12-01", "today", "7d", "12h"
     std::string until;
     std::string outcome;     // "completed", "failed", ...
@@ -27,9 +29,16 @@ struct HistoryCommandOptions {
     std::string by = "day";  // with --summary: "day" or "batch"
 };
 
-CLI::App* AddHistoryCommand(CLI::App& app, HistoryCommandOptions& options);
+struct HistoryCommand {
+    CLI::App* show;
+    CLI::App* sync;
+};
+
+HistoryCommand AddHistoryCommand(CLI::App& app, HistoryCommandOptions& options);
 
 // 0 when shown, 1 when the history cannot be read.
 int RunHistoryCommand(const HistoryCommandOptions& options);
+// `qr5820 history sync`: 0 when everything waiting was sent, 1 otherwise.
+int RunHistorySync(const HistoryCommandOptions& options);
 
 }  // namespace qr5820

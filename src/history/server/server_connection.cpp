@@ -97,7 +97,9 @@ bool ServerConnection::Connect(ServerProblem& problem) {
     if (!conn_) return Fail(ServerError::CannotConnect, "out of memory", problem, false);
     // Notices ("relation already exists, skipping") are not for the person at the bench.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    if (PQstatus(conn_) == CONNECTION_BAD) return Fail(ServerError::CannotConnect, Tidy(PQerrorMessage(conn_), conninfo_), problem, true);
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+        return Fail(ServerError::CannotConnect, Tidy(PQerrorMessage(conn_), conninfo_), problem, true);
+    }
 
     const auto deadline = ServerClock::now() + ConnectTimeout(conn_, timeouts_.connect);
     for (PostgresPollingStatusType status = PGRES_POLLING_WRITING; status != PGRES_POLLING_OK;) {

@@ -38,7 +38,8 @@ public:
     // "history server ...: ..." lines for the person; called on the sender's thread.
     using Tell = std::function<void(const std::string& message)>;
 
-    // Starts the thread, whose first pass sends what earlier runs left waiting. `store` must outlive Stop.
+    // Starts the thread, whose first pass sends what earlier runs left waiting. `store` must outlive Stop;
+    // `conninfo` names a server (an empty one would mean libpq's defaults: choose with ChooseHistoryServer).
     ServerSender(HistoryStore& store, std::string conninfo, Tell tell, SenderTiming timing = {});
     // Stop(now): what could not go waits in the local history for the next run or `qr5820 history sync`.
     ~ServerSender();
@@ -48,7 +49,7 @@ public:
     // A record was inserted or updated. Returns at once.
     void Notify();
     // Sends what waits until none does or the deadline comes (a connect or statement in flight is given up
-    // at the deadline), then ends the thread. Later calls return at once.
+    // at the deadline), then ends the thread. Later calls return at once. From the owner's thread.
     void Stop(ServerClock::time_point deadline);
 
     SenderStatus status() const;

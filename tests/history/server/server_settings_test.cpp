@@ -60,7 +60,8 @@ struct MaskCase {
 };
 
 const MaskCase kMasks[] = {
-    {"keywords", "host=db.shop dbname=history user=bench password=S3cret", "user=bench password=******** dbname=history host=db.shop"},
+    {"keywords", "host=db.shop dbname=history user=bench password=S3cret",
+     "user=bench password=******** dbname=history host=db.shop"},
     {"quoted password", "host=db password='it\\'s s3cret'", "password=******** host=db"},
     {"uri", "postgresql://bench:S3cret@db.shop:5433/history?sslmode=require",
      "user=bench password=******** dbname=history host=db.shop port=5433 sslmode=require"},
