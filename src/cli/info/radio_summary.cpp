@@ -1,6 +1,7 @@
 #include "cli/info/radio_summary.h"
 
 #include "update/prewrite_steps.h"
+#include "update/radio_texts.h"
 
 #include <algorithm>
 
@@ -9,41 +10,26 @@ namespace {
 
 constexpr uint8_t kUnset = 0xFF;
 
-// The text of a padded record: up to the first 0x00 or 0xFF, anything unprintable as '?'.
-template <typename Bytes>
-std::string RecordText(const Bytes& bytes, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count && bytes[i] != 0 && bytes[i] != kUnset; ++i)
-        text.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?');
-    return text;
-}
-
-std::string TypeText(uint8_t letter) {
-    if (letter == 0 || letter == kUnset) return "none";
-    const char* known = FirmwareTypeText(letter);
-    return known ? known : std::string(1, static_cast<char>(letter));
-}
-
 }  // namespace
 
 RadioSummary SummarizeRadio(const RadioFacts& facts, const UpdaterState& firmware, bool bootCheck) {
     RadioSummary s;
-    s.model = RecordText(facts.identity, kExpectedModelRecord.size());
+    s.model = RecordText(std::span(facts.identity).first(kExpectedModelRecord.size()));
     s.modelMatches = facts.modelMatches;
     if (!s.modelMatches) {
         s.verdict = "wrong model: a write would be refused";
         return s;
     }
-    s.bootVersion = facts.bootVersionRead ? RecordText(facts.bootVersion, facts.bootVersion.size()) : "no answer";
+    s.bootVersion = facts.bootVersionRead ? RecordText(facts.bootVersion) : "no answer";
 
     const Version& program = firmware.mainVersion;
-    const std::string programVersion = RecordText(program, program.size());
+    const std::string programVersion = RecordText(program);
     const bool noFirmware = facts.firmwareInfo[0] == kUnset;
-    s.firmwareType = TypeText(facts.firmwareInfo[0]);
-    s.firmwareVersion = noFirmware ? "No Data" : RecordText(facts.firmwareInfo, program.size());
+    s.firmwareType = FirmwareTypeName(facts.firmwareInfo[0]);
+    s.firmwareVersion = noFirmware ? "No Data" : RecordText(std::span(facts.firmwareInfo).first(program.size()));
     // A write asks about a type change only when the radio names a known type.
-    if (FirmwareTypeText(facts.firmwareInfo[0]) && TypeText(program[0]) != s.firmwareType)
-        s.typeChange = s.firmwareType + " -> " + TypeText(program[0]);
+    if (FirmwareFirmwareTypeName(facts.firmwareInfo[0]) && FirmwareTypeName(program[0]) != s.firmwareType)
+        s.typeChange = s.firmwareType + " -> " + FirmwareTypeName(program[0]);
 
     const bool sameVersion = std::equal(program.begin(), program.end(), facts.firmwareInfo.begin());
     if (!sameVersion) s.versionChange = s.firmwareVersion + " -> " + programVersion;
@@ -61,7 +47,7 @@ RadioSummary SummarizeRadio(const RadioFacts& facts, const UpdaterState& firmwar
         const Version& boot = firmware.bootVersion;
         s.bootWouldBeRewritten = !std::equal(boot.begin(), boot.end(), facts.bootVersion.begin());
         if (s.bootWouldBeRewritten)
-            s.verdict += "; boot program " + s.bootVersion + " -> " + RecordText(boot, boot.size());
+            s.verdict += "; boot program " + s.bootVersion + " -> " + RecordText(boot);
     }
     return s;
 }
