@@ -6,7 +6,7 @@ SOAK_WRITES  ?= 100
 # Warnings fail the build here and in CI; WERROR=OFF builds with a compiler that knows newer warnings.
 WERROR       ?= ON
 
-.PHONY: deps build test test-asan test-tsan demo bench bench-windows soak fuzz screenshots package test-package windows \
+.PHONY: deps build test test-asan test-tsan demo demo-station bench bench-windows soak fuzz screenshots package test-package windows \
         test-windows test-windows-desktop windows-installer test-windows-installer clean
 
 deps:
@@ -31,6 +31,10 @@ test-tsan: deps
 
 demo: build
 	@scripts/demo build
+
+# The bench: four virtual radios plugged one after another into a watched folder, the station's live table.
+demo-station: build
+	@scripts/demo-station build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done

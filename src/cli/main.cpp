@@ -1,10 +1,12 @@
 // qr5820: the command-line front end of the updater.
 
 #include "cli/common/exit_status.h"
+#include "cli/doctor/doctor_command.h"
 #include "cli/image/image_command.h"
 #include "cli/info/info_command.h"
 #include "cli/line_check/line_check_command.h"
 #include "cli/ports/ports_command.h"
+#include "cli/station/station_command.h"
 #include "cli/terminal/closed_output.h"
 #include "cli/write/write_command.h"
 #include "image/firmware_image.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image"};
+constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image", "station", "doctor"};
 
 // "qr5820 0.1.0" and the versions of the firmware this program writes.
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
@@ -39,7 +41,8 @@ bool UnknownCommand(int argc, char** argv) {
     for (const char* command : kCommands)
         if (std::string(argv[1]) == command) return false;
     std::fprintf(stderr,
-                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image; see qr5820 --help)\n",
+                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image, station, doctor; "
+                 "see qr5820 --help)\n",
                  argv[1]);
     return true;
 }
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
     CLI::App* infoCommand = qr5820::AddInfoCommand(app, infoOptions, ports);
     qr5820::WriteCommandOptions writeOptions;
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
+    qr5820::StationCommandOptions stationOptions;
+    CLI::App* stationCommand = qr5820::AddStationCommand(app, stationOptions, ports);
+    CLI::App* doctorCommand = qr5820::AddDoctorCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -83,5 +89,8 @@ int main(int argc, char** argv) {
     if (lineCheckCommand->parsed()) return qr5820::RunLineCheckCommand(lineCheckOptions, ports);
     if (infoCommand->parsed()) return qr5820::RunInfoCommand(image, qr5820::EmbeddedFirmware(), infoOptions, ports);
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
+    if (stationCommand->parsed())
+        return qr5820::RunStationCommand(image, qr5820::EmbeddedFirmware(), stationOptions, ports);
+    if (doctorCommand->parsed()) return qr5820::RunDoctorCommand();
     return qr5820::kExitUsage;
 }

@@ -20,6 +20,7 @@ LAYERS = {
     "image":          [],
     "update":         ["protocol", "image"],
     "resources":      [],
+    "station":        ["update"],
     "desktop":        ["update"],
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
@@ -30,7 +31,10 @@ LAYERS = {
     "cli/line_check": ["cli/common", "cli/terminal"],
     "cli/ports":      ["cli/common", "cli/terminal"],
     "cli/image":      ["cli/common", "cli/terminal"],
-    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "resources"],
+    "cli/station":    ["cli/common", "cli/terminal", "station"],
+    "cli/doctor":     ["cli/common", "cli/terminal"],
+    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "cli/station",
+                       "cli/doctor", "resources"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

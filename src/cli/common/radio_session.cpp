@@ -15,7 +15,8 @@ RadioSession::RadioSession(std::string port, uint32_t entryBaud, const UpdaterSt
       table_(table),
       verb_(std::move(verb)) {}
 
-RadioSession::Radio::Radio(RadioSession& session, FrontEnd& ui) : updater(session.state_, link, ui) {
+RadioSession::Radio::Radio(RadioSession& session, FrontEnd& ui, Clock& clock)
+    : link(SystemSerialDevices(), clock), updater(session.state_, link, ui) {
     SetPortArgument(session.table_, link, session.port_);
     // The options accepted only trial speeds (or none).
     (void)link.SetFirstTrialBaud(session.entryBaud_);

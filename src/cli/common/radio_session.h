@@ -36,9 +36,10 @@ protected:
     RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb,
                  PortTable& table);
 
-    // One radio's link and updater, listened to by this session.
+    // One radio's link and updater, listened to by this session. clock: the link's (the station's sleeps
+    // where a single write's busy waits spin).
     struct Radio {
-        Radio(RadioSession& session, FrontEnd& ui);
+        Radio(RadioSession& session, FrontEnd& ui, Clock& clock = SystemClock());
         LoaderLink link;
         Updater updater;
     };

@@ -28,7 +28,7 @@ RadioSummary SummarizeRadio(const RadioFacts& facts, const UpdaterState& firmwar
     s.firmwareType = FirmwareTypeName(facts.firmwareInfo[0]);
     s.firmwareVersion = noFirmware ? "No Data" : RecordText(std::span(facts.firmwareInfo).first(program.size()));
     // A write asks about a type change only when the radio names a known type.
-    if (FirmwareFirmwareTypeName(facts.firmwareInfo[0]) && FirmwareTypeName(program[0]) != s.firmwareType)
+    if (FirmwareTypeText(facts.firmwareInfo[0]) && FirmwareTypeName(program[0]) != s.firmwareType)
         s.typeChange = s.firmwareType + " -> " + FirmwareTypeName(program[0]);
 
     const bool sameVersion = std::equal(program.begin(), program.end(), facts.firmwareInfo.begin());

@@ -30,6 +30,7 @@ void OnSignal(int signal) {
 
 struct InterruptWatch::Watching {
     std::function<void()> onInterrupt;
+    sigset_t watched{};  // the signals taken: those not ignored when the program started
     int readFd = -1;
     int writeFd = -1;
     sigset_t savedMask{};
@@ -59,12 +60,18 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kWatchedSignals) sigaction(signal, &action, nullptr);
+    // A signal ignored when the program started (nohup, a shell's background job) stays ignored: nobody
+    // can send it on purpose.
+    sigemptyset(&w.watched);
+    for (int signal : kWatchedSignals) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+        sigaddset(&w.watched, signal);
+    }
     // Only the watching thread takes the signals: an interrupted poll or read in a Write would look like
     // a failure of the line. Threads started later (the Writes, their workers) inherit the blocked mask.
-    sigset_t watched;
-    sigemptyset(&watched);
-    for (int signal : kWatchedSignals) sigaddset(&watched, signal);
+    const sigset_t watched = w.watched;
     pthread_sigmask(SIG_BLOCK, &watched, &w.savedMask);
     w.thread = std::thread([&w, watched] {
         pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
@@ -76,9 +83,11 @@ InterruptWatch::~InterruptWatch() {
     if (!watching_) return;
     Watching& w = *watching_;
     // An interrupt still pending when the writes have ended means nothing; drop it rather than die of it.
-    for (int signal : kWatchedSignals) std::signal(signal, SIG_IGN);
+    for (int signal : kWatchedSignals)
+        if (sigismember(&w.watched, signal)) std::signal(signal, SIG_IGN);
     pthread_sigmask(SIG_SETMASK, &w.savedMask, nullptr);
-    for (int signal : kWatchedSignals) std::signal(signal, SIG_DFL);
+    for (int signal : kWatchedSignals)
+        if (sigismember(&w.watched, signal)) std::signal(signal, SIG_DFL);
     signalPipe.store(-1);
     const unsigned char stop = kStopWatching;
     [[maybe_unused]] ssize_t n = ::write(w.writeFd, &stop, 1);

@@ -38,6 +38,4 @@ public:
     virtual void Summary(const std::vector<WriteResult>& results) = 0;
 };
 
-const char* IconName(BoxIcon icon);
-
 }  // namespace qr5820
