@@ -83,6 +83,7 @@ const Row kRows[] = {
      Verdict::Note,
      "/dev/ttyUSB0 (0403:6001) reports no serial number: its slot follows the USB socket it is plugged into",
      "keep each adapter in its socket"},
+    {"free_port", Healthy(), Verdict::Ok, "/dev/ttyUSB0 \u2014 (0403:6001): no other program holds it", ""},
     {"port_held_by_another_program", With([](BenchFacts& f) { f.ports[0].holders = {{4242, "minicom"}}; }),
      Verdict::Problem, "/dev/ttyUSB0 is held by pid 4242 (minicom)", "close that program"},
     {"latency_timer", With([](BenchFacts& f) { f.ports[0].latencyTimerMs = 16; }), Verdict::Note,

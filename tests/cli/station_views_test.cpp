@@ -47,8 +47,8 @@ TEST_F(LiveTableTest, WideTerminalShowsEveryColumn) {
     const std::vector<std::string> lines = table_.Lines(160, 40);
     ASSERT_EQ(lines.size(), 5u);  // header, three slots, footer
     EXPECT_NE(lines[0].find("LAST OUTCOME"), std::string::npos);
-    // A long by-path name keeps its end, which tells the sockets apart.
-    EXPECT_NE(lines[1].find("~0-usb-0:1.4.2:1.0-port0"), std::string::npos) << lines[1];
+    // A long by-path name keeps what tells the sockets apart.
+    EXPECT_EQ(lines[1].rfind("1   usb-0:1.4.2:1.0-port0   ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("writing  50%  20.0 kB/s 0:25 left"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("V0.99.00 -> V1.00.00"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("Writing completed."), std::string::npos) << lines[2];

@@ -90,6 +90,9 @@ void CheckPorts(const BenchFacts& facts, std::vector<DoctorLine>& lines) {
         return;
     }
     for (const BenchPort& port : facts.ports) {
+        // Windows does not say who holds a port.
+        if (facts.system == BenchSystem::Linux && port.holders.empty())
+            lines.push_back({Verdict::Ok, PortDetailsText(port.details) + ": no other program holds it", ""});
         for (const PortHolder& holder : port.holders)
             lines.push_back({Verdict::Problem,
                              port.path + " is held by pid " + std::to_string(holder.pid) + " (" + holder.command + ")",

@@ -25,9 +25,11 @@ constexpr Column kColumns[] = {
 constexpr size_t kKeptColumns = 3;  // key, slot and state stay; the line is cut instead
 constexpr size_t kNarrowestOutcome = 12;
 
-// A long by-path name keeps its end, which tells the socket apart.
+// A long by-path name keeps what tells the sockets apart: the USB path from "usb-" on, else its end.
 std::string SlotName(const std::string& name) {
     if (name.size() <= kSlotColumn) return name;
+    const size_t usb = name.find("usb-");
+    if (usb != std::string::npos && name.size() - usb <= kSlotColumn) return name.substr(usb);
     return "~" + name.substr(name.size() - (kSlotColumn - 1));
 }
 

@@ -50,10 +50,12 @@ Station::~Station() {
     slots_.clear();
 }
 
-StationSlot& Station::SlotFor(const std::string& name, const std::string& port) {
+StationSlot& Station::SlotFor(const std::string& name, const std::string& port, bool serial) {
     auto found = slots_.find(name);
     if (found != slots_.end()) return *found->second;
-    const std::string key = keysGiven_ < static_cast<int>(kKeys.size()) ? std::string(1, kKeys[keysGiven_++]) : "";
+    // Keys go to the slots a radio can arrive in, not to what is ignored.
+    const bool keyLeft = keysGiven_ < static_cast<int>(kKeys.size());
+    const std::string key = serial && keyLeft ? std::string(1, kKeys[keysGiven_++]) : "";
     auto slot = std::make_unique<StationSlot>(name, port, key, context_);
     if (stopping_) slot->StopArming();
     StationSlot& added = *slot;
@@ -70,7 +72,7 @@ StationSlot* Station::FindSlot(const std::string& nameOrKey) {
 
 void Station::AddFixedPorts(const std::vector<std::string>& ports) {
     std::lock_guard lock(mutex_);
-    for (const std::string& port : ports) SlotFor(port, port).Appeared(/*atStart=*/false);
+    for (const std::string& port : ports) SlotFor(port, port, true).Appeared(/*atStart=*/false);
     context_.events.Notice("Searching for radios at " + std::to_string(ports.size()) +
                            (ports.size() == 1 ? " port" : " ports"));
 }
@@ -97,13 +99,13 @@ void Station::Apply(const DeviceEvent& event, bool atStart) {
     const std::string name = BaseName(event.path);
     switch (event.change) {
         case DeviceChange::Arrived: {
-            StationSlot& slot = SlotFor(name, event.path);
+            StationSlot& slot = SlotFor(name, event.path, true);
             const std::string refusal = OnlyRefusal(only_, DescribePort(Resolved(event.path)));
             if (refusal.empty()) slot.Appeared(atStart);
             else slot.Ignore(refusal);
             return;
         }
-        case DeviceChange::Ignored: SlotFor(name, event.path).Ignore(event.why); return;
+        case DeviceChange::Ignored: SlotFor(name, event.path, false).Ignore(event.why); return;
         case DeviceChange::Left:
             if (StationSlot* slot = FindSlot(name)) slot->Vanished();
             return;

@@ -39,7 +39,8 @@ public:
     int Run();
 
 private:
-    StationSlot& SlotFor(const std::string& name, const std::string& port);
+    // The slot of that name, made when it is new; serial: a serial device arrived there (it gets a key).
+    StationSlot& SlotFor(const std::string& name, const std::string& port, bool serial);
     StationSlot* FindSlot(const std::string& nameOrKey);
     void Apply(const DeviceEvent& event, bool atStart);
     void FollowDevices();
