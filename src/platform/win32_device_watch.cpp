@@ -23,6 +23,13 @@ constexpr wchar_t kWindowClass[] = L"qr5820DeviceWatch";
 using RegisterNotification = CONFIGRET(WINAPI*)(PCM_NOTIFY_FILTER, PVOID, PCM_NOTIFY_CALLBACK, PHCMNOTIFICATION);
 using UnregisterNotification = CONFIGRET(WINAPI*)(HCMNOTIFICATION);
 
+// A function of a library looked up by name; void(*)() in between is the type every pointer to a function
+// converts through.
+template <typename Function>
+Function LibraryFunction(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
 std::string Narrow(const wchar_t* text) {
     std::string narrow;
     for (; *text; ++text) narrow.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
@@ -123,9 +130,8 @@ private:
     void Register() {
         const HMODULE library = LoadLibraryW(L"cfgmgr32.dll");
         if (!library) return;
-        const auto registerNotification =
-            reinterpret_cast<RegisterNotification>(GetProcAddress(library, "CM_Register_Notification"));
-        unregister_ = reinterpret_cast<UnregisterNotification>(GetProcAddress(library, "CM_Unregister_Notification"));
+        const auto registerNotification = LibraryFunction<RegisterNotification>(library, "CM_Register_Notification");
+        unregister_ = LibraryFunction<UnregisterNotification>(library, "CM_Unregister_Notification");
         if (!registerNotification || !unregister_) return;
         CM_NOTIFY_FILTER filter{};
         filter.cbSize = sizeof filter;

@@ -216,7 +216,8 @@ SlotView StationSlot::ViewLocked() const {
     if (view.state == SlotState::Writing) {
         view.position = position_;
         view.maximum = maximum_;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - writeStarted_).count();
+        const auto since = writeStarted_.value_or(std::chrono::steady_clock::now());
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
         view.bytesPerSecond = ProgressDisplay::BytesPerSecond(position_, elapsed);
     }
     return view;
@@ -263,11 +264,13 @@ void StationSlot::ProgressRange(int maximum) {
     std::lock_guard lock(mutex_);
     maximum_ = maximum;
     position_ = 0;
-    writeStarted_ = std::chrono::steady_clock::now();
+    writeStarted_.reset();
 }
 
 void StationSlot::Progress(int blocks) {
     std::lock_guard lock(mutex_);
+    // The rate counts from the first block: the erases before it send none.
+    if (!writeStarted_) writeStarted_ = std::chrono::steady_clock::now();
     position_ = blocks;
     if (machine_.State() != SlotState::Writing) {
         machine_.Phase(SlotState::Writing);

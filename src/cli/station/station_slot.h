@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -99,7 +100,7 @@ private:
     std::string model_, before_, after_, outcome_;
     int position_ = 0;
     int maximum_ = 0;
-    std::chrono::steady_clock::time_point writeStarted_{};
+    std::optional<std::chrono::steady_clock::time_point> writeStarted_;  // the first block's report
     std::thread thread_;
 };
 
