@@ -66,7 +66,8 @@ std::optional<bool> ModemManagerIgnores(const struct stat& device) {
 }
 
 std::optional<int> LatencyTimer(const std::string& path) {
-    const std::string line = FirstLine(fs::path("/sys/class/tty") / fs::path(path).filename() / "device" / "latency_timer");
+    const fs::path device = fs::path("/sys/class/tty") / fs::path(path).filename() / "device";
+    const std::string line = FirstLine(device / "latency_timer");
     if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoi(line);
 }

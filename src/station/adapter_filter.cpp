@@ -9,8 +9,8 @@ namespace {
 constexpr size_t kIdDigits = 4;
 
 std::optional<std::string> HexId(const std::string& text) {
-    if (text.size() != kIdDigits || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); }))
-        return std::nullopt;
+    const auto hex = [](unsigned char c) { return std::isxdigit(c) != 0; };
+    if (text.size() != kIdDigits || !std::all_of(text.begin(), text.end(), hex)) return std::nullopt;
     std::string id = text;
     std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
     return id;

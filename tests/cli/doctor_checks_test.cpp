@@ -64,7 +64,8 @@ const Row kRows[] = {
          f.brlttyInstalled = true;
          f.runningPrograms = {"brltty"};
      }),
-     Verdict::Problem, "brltty is installed and running: it claims common USB-serial adapters (CH340, CP210x) as braille displays",
+     Verdict::Problem,
+     "brltty is installed and running: it claims common USB-serial adapters (CH340, CP210x) as braille displays",
      "sudo apt-get remove brltty"},
     {"user_in_the_ports_group", Healthy(), Verdict::Ok, "you are in the groups that own the serial ports", ""},
     {"user_not_in_dialout", With([](BenchFacts& f) { f.userGroups = {"me"}; }), Verdict::Problem,
@@ -73,7 +74,8 @@ const Row kRows[] = {
          f.userGroups = {"me"};
          f.ports[0].group = "root";
      }),
-     Verdict::Problem, "you are not in the group 'root' that owns /dev/ttyUSB0", "ask the administrator for a udev rule"},
+     Verdict::Problem, "you are not in the group 'root' that owns /dev/ttyUSB0",
+     "ask the administrator for a udev rule"},
     {"root_needs_no_group", With([](BenchFacts& f) {
          f.userGroups = {"root"};
          f.privileged = true;
@@ -89,7 +91,8 @@ const Row kRows[] = {
     {"latency_timer", With([](BenchFacts& f) { f.ports[0].latencyTimerMs = 16; }), Verdict::Note,
      "/dev/ttyUSB0: latency timer 16 ms; qr5820 sets low-latency mode while it writes",
      "for other programs too: echo 1 | sudo tee /sys/class/tty/ttyUSB0/device/latency_timer"},
-    {"no_port", With([](BenchFacts& f) { f.ports.clear(); }), Verdict::Note, "no serial port found", "plug in an adapter"},
+    {"no_port", With([](BenchFacts& f) { f.ports.clear(); }), Verdict::Note, "no serial port found",
+     "plug in an adapter"},
     {"windows_port_and_its_driver", [] {
          BenchFacts facts;
          facts.system = BenchSystem::Windows;

@@ -73,7 +73,8 @@ TEST(DeviceSet, OneEntryLookedAtAgain) {
     DeviceSet set;
     EXPECT_EQ(set.Update("/s/port1", Serial("/s/port1", "188:0")), std::vector{Arrived("/s/port1")});
     EXPECT_TRUE(set.Update("/s/port1", Serial("/s/port1", "188:0")).empty()) << "a rename onto the same device";
-    EXPECT_EQ(set.Update("/s/port1", Serial("/s/port1", "188:1")), (std::vector{Left("/s/port1"), Arrived("/s/port1")}));
+    EXPECT_EQ(set.Update("/s/port1", Serial("/s/port1", "188:1")),
+              (std::vector{Left("/s/port1"), Arrived("/s/port1")}));
     EXPECT_EQ(set.Update("/s/port1", std::nullopt), std::vector{Left("/s/port1")});
     EXPECT_TRUE(set.Update("/s/port1", std::nullopt).empty()) << "a name that was never there";
 }

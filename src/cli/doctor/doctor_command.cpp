@@ -24,8 +24,8 @@ int RunDoctorCommand() {
         std::printf("%-8s %s\n", VerdictWord(line.verdict), line.text.c_str());
         if (!line.fix.empty()) std::printf("%-8s fix: %s\n", "", line.fix.c_str());
     }
-    const bool problem =
-        std::any_of(lines.begin(), lines.end(), [](const DoctorLine& line) { return line.verdict == Verdict::Problem; });
+    const bool problem = std::any_of(lines.begin(), lines.end(),
+                                     [](const DoctorLine& line) { return line.verdict == Verdict::Problem; });
     return problem ? 1 : 0;
 }
 

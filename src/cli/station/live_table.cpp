@@ -128,7 +128,8 @@ std::vector<std::string> LiveTable::Layout(int columns, int rows) const {
     const size_t slotRoom = rows > 0 ? static_cast<size_t>(std::max(1L, left)) : order_.size();
     const size_t shown = order_.size() <= slotRoom ? order_.size() : slotRoom - 1;
     for (size_t i = 0; i < shown; ++i) lines.push_back(Row(Cells(slots_.at(order_[i])), fitting, room));
-    if (shown < order_.size()) lines.push_back(Fit("... " + std::to_string(order_.size() - shown) + " more slots", room));
+    if (shown < order_.size())
+        lines.push_back(Fit("... " + std::to_string(order_.size() - shown) + " more slots", room));
 
     std::string footer = TotalsText(totals_) + "   keys: arm/disarm a slot   Ctrl-C: stop";
     lines.push_back(Fit(footer, room));

@@ -88,7 +88,8 @@ bool Station::Watch(const std::string& folder, const std::vector<UsbId>& only, s
     for (const DeviceEvent& event : present) serial += event.change == DeviceChange::Arrived ? 1 : 0;
     std::string notice = "Watching " + (folder.empty() ? std::string("the serial ports") : folder) + " for radios";
     if (serial > 0 && !context_.includePresent)
-        notice += "; the " + std::to_string(serial) + (serial == 1 ? " device there now is" : " devices there now are") +
+        notice += "; the " + std::to_string(serial) +
+                  (serial == 1 ? " device there now is" : " devices there now are") +
                   " left alone (--include-present writes them)";
     context_.events.Notice(notice);
     watcher_ = std::thread([this] { FollowDevices(); });
@@ -195,9 +196,9 @@ void Station::Stop() {
     int running = 0;
     for (StationSlot* slot : order_)
         if (slot->StopArming()) ++running;
+    const std::string going = running == 1 ? " write goes on to its end." : " writes go on to their end.";
     context_.events.Notice(running == 0 ? std::string("Stopping: no write is running.")
-                                        : "Stopping: no slot is armed any more; " + std::to_string(running) +
-                                              (running == 1 ? " write goes on to its end." : " writes go on to their end."));
+                                        : "Stopping: no slot is armed any more; " + std::to_string(running) + going);
     changed_.notify_all();
 }
 

@@ -149,8 +149,8 @@ int RunStationCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFir
     prepared.bootCheck = options.boot ? 1 : 0;
     prepared.speedChoice = options.speed == "normal" ? kSpeedChoiceNormal : kSpeedChoiceHigh;
     SetupBoxes setup;
-    const std::string problem = PrepareFirmware(prepared, image, embeddedFirmware,
-                                                FirmwareChoice{options.file, options.normalCode, options.highCode}, setup);
+    const FirmwareChoice choice{options.file, options.normalCode, options.highCode};
+    const std::string problem = PrepareFirmware(prepared, image, embeddedFirmware, choice, setup);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitError;

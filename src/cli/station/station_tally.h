@@ -26,7 +26,8 @@ public:
     StationTotals Totals() const {
         std::lock_guard lock(mutex_);
         StationTotals totals = totals_;
-        totals.hours = std::chrono::duration<double, std::ratio<3600>>(std::chrono::steady_clock::now() - start_).count();
+        const auto elapsed = std::chrono::steady_clock::now() - start_;
+        totals.hours = std::chrono::duration<double, std::ratio<3600>>(elapsed).count();
         return totals;
     }
 
