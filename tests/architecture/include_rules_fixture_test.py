@@ -19,7 +19,7 @@ CASES = [
     ("a layer includes the one above it",      "protocol/a.cpp",                '#include "update/updater.h"',            True),
     ("the image reaches the wire",             "image/a.cpp",                   '#include "link/serial_port.h"',          True),
     ("the core includes a face",               "update/a.cpp",                  '#include "cli/common/exit_status.h"',    True),
-    ("a folder without a row",                 "cli/station/a.cpp",             '#include "cli/common/exit_status.h"',    True),
+    ("a folder without a row",                 "cli/nowhere/a.cpp",             '#include "cli/common/exit_status.h"',    True),
     ("Qt outside the Qt face",                 "desktop/a.cpp",                 "#include <QWidget>",                     True),
     ("windows.h in a posix file",              "cli/terminal/posix_a.cpp",      "#include <windows.h>",                   True),
     ("a command on common, terminal, the core", "cli/write/a.cpp",

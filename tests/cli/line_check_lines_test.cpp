@@ -23,7 +23,7 @@ std::string Printed(bool json, Print print) {
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     {
-        LineCheckReport report(out, json, "/dev/ttyUSB0", 5);
+        LineCheckReport report(out, json, "/dev/ttyUSB0", "/dev/ttyUSB0", 5);
         print(report);
     }
     std::fclose(out);
