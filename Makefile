@@ -6,7 +6,7 @@ SOAK_WRITES  ?= 100
 # Warnings fail the build here and in CI; WERROR=OFF builds with a compiler that knows newer warnings.
 WERROR       ?= ON
 
-.PHONY: deps build test test-asan test-tsan demo bench bench-windows soak fuzz screenshots package test-package windows \
+.PHONY: deps build test test-asan test-tsan demo demo-station bench bench-station bench-windows soak fuzz screenshots package test-package windows \
         test-windows test-windows-desktop windows-installer test-windows-installer clean
 
 deps:
@@ -32,8 +32,17 @@ test-tsan: deps
 demo: build
 	@scripts/demo build
 
+# The bench: four virtual radios plugged one after another into a watched folder, the station's live table.
+demo-station: build
+	@scripts/demo-station build
+
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+# qr5820 station against virtual radios: plug-to-first-byte, idle CPU, remembered speed, radios per hour
+# (about four minutes; BENCH_STATION="--radios 16 --per-slot 2" for the full bench).
+bench-station: build
+	@bench/bench_station.py build $(BENCH_STATION)
 
 # qr5820-updater.exe's start under wine, beside bench_desktop_startup's figure for the Linux program.
 bench-windows: windows build

@@ -3,11 +3,13 @@
 #include "cli/common/exit_status.h"
 #include "cli/common/shared_options.h"
 #include "cli/common/usage_errors.h"
+#include "cli/doctor/doctor_command.h"
 #include "cli/history/history_command.h"
 #include "cli/image/image_command.h"
 #include "cli/info/info_command.h"
 #include "cli/line_check/line_check_command.h"
 #include "cli/ports/ports_command.h"
+#include "cli/station/station_command.h"
 #include "cli/terminal/closed_output.h"
 #include "cli/write/write_command.h"
 #include "image/firmware_image.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image", "history"};
+constexpr const char* kCommands[] = {"write", "info", "ports", "line-check", "image", "history", "station", "doctor"};
 
 // "qr5820 0.1.0" and the versions of the firmware this program writes.
 std::string ProgramVersionText(qr5820::FirmwareImage& image) {
@@ -42,8 +44,8 @@ bool UnknownCommand(int argc, char** argv) {
     for (const char* command : kCommands)
         if (std::string(argv[1]) == command) return false;
     std::fprintf(stderr,
-                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image, history; see qr5820 "
-                 "--help)\n",
+                 "qr5820: unknown command '%s' (commands: write, info, ports, line-check, image, history, station, "
+                 "doctor; see qr5820 --help)\n",
                  argv[1]);
     return true;
 }
@@ -78,11 +80,14 @@ int main(int argc, char** argv) {
     CLI::App* writeCommand = qr5820::AddWriteCommand(app, writeOptions, ports);
     qr5820::HistoryCommandOptions historyOptions;
     const qr5820::HistoryCommand historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
+    qr5820::StationCommandOptions stationOptions;
+    CLI::App* stationCommand = qr5820::AddStationCommand(app, stationOptions, ports);
+    CLI::App* doctorCommand = qr5820::AddDoctorCommand(app);
     // Every help ends where the whole story is.
     const std::string guide = "The user's guide: " + qr5820::UserGuidePath();
     app.footer(guide);
     for (CLI::App* command : {imageCommand, portsCommand, lineCheckCommand, infoCommand, writeCommand,
-                              historyCommand.show, historyCommand.sync})
+                              historyCommand.show, historyCommand.sync, stationCommand, doctorCommand})
         command->footer(command->get_footer().empty() ? guide : command->get_footer() + "\n" + guide);
 
     try {
@@ -100,5 +105,8 @@ int main(int argc, char** argv) {
     if (writeCommand->parsed()) return qr5820::RunWriteCommand(image, qr5820::EmbeddedFirmware(), writeOptions, ports);
     if (historyCommand.sync->parsed()) return qr5820::RunHistorySync(historyOptions);
     if (historyCommand.show->parsed()) return qr5820::RunHistoryCommand(historyOptions);
+    if (stationCommand->parsed())
+        return qr5820::RunStationCommand(image, qr5820::EmbeddedFirmware(), stationOptions, ports);
+    if (doctorCommand->parsed()) return qr5820::RunDoctorCommand();
     return qr5820::kExitUsage;
 }

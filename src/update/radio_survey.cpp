@@ -44,7 +44,7 @@ bool ReadFacts(Updater& updater, RadioFacts& facts, ResultCode& code) {
 
 }  // namespace
 
-SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts) {
+SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts, SurveyEnd end) {
     facts = RadioFacts{};
     updater.loaderConnected = false;
     updater.flashTouched = false;
@@ -53,7 +53,7 @@ SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts) {
     const bool read = ReadFacts(updater, facts, code);
     // The loader, once it answered, is told to end whatever happened after: the radio is left as it was.
     // It is no step of its own: a failure keeps the name of the step that failed.
-    if (updater.loaderConnected) {
+    if (updater.loaderConnected && (end == SurveyEnd::Always || !facts.identityRead || facts.modelMatches)) {
         ResultCode ignored = ResultNone;
         (void)SendEnd(updater.link, &ignored);
     }

@@ -40,6 +40,10 @@ struct SurveyReport {
 // The step names of the survey's own reads, for the observer (the others are the Write's names).
 inline constexpr const char* kFirmwareInfoStep = "firmware info";
 
-SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts);
+// Whether the loader is told to end after the reading: always (as `info` does), or only for this model's radio,
+// which leaves another model untouched past its identity, as the Write does.
+enum class SurveyEnd { Always, OwnModelOnly };
+
+SurveyReport SurveyRadio(Updater& updater, RadioFacts& facts, SurveyEnd end = SurveyEnd::Always);
 
 }  // namespace qr5820

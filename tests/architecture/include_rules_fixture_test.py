@@ -19,7 +19,7 @@ CASES = [
     ("a layer includes the one above it",      "protocol/a.cpp",                '#include "update/updater.h"',            True),
     ("the image reaches the wire",             "image/a.cpp",                   '#include "link/serial_port.h"',          True),
     ("the core includes a face",               "update/a.cpp",                  '#include "cli/common/exit_status.h"',    True),
-    ("a folder without a row",                 "cli/station/a.cpp",             '#include "cli/common/exit_status.h"',    True),
+    ("a folder without a row",                 "cli/nowhere/a.cpp",             '#include "cli/common/exit_status.h"',    True),
     ("the history includes its server sender", "history/a.cpp",                 '#include "history/server/a.h"',          True),
     ("the server sender includes a front end", "history/server/a.cpp",          '#include "cli/common/exit_status.h"',    True),
     ("Qt outside the Qt face",                 "desktop/a.cpp",                 "#include <QWidget>",                     True),

@@ -21,6 +21,7 @@ LAYERS = {
     "update":         ["protocol", "image"],
     "history":        ["update"],
     "resources":      [],
+    "station":        ["update"],
     "desktop":        ["update"],
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
@@ -32,7 +33,10 @@ LAYERS = {
     "cli/ports":      ["cli/common", "cli/terminal"],
     "cli/image":      ["cli/common", "cli/terminal"],
     "cli/history":    ["cli/common", "cli/terminal"],
-    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "cli/history", "resources"],
+    "cli/station":    ["cli/common", "cli/terminal", "station"],
+    "cli/doctor":     ["cli/common", "cli/terminal"],
+    "cli":            ["cli/write", "cli/info", "cli/line_check", "cli/ports", "cli/image", "cli/history",
+                       "cli/station", "cli/doctor", "resources"],
     "history/server": ["history"],
 }
 

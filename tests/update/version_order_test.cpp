@@ -31,6 +31,9 @@ const OrderCase kCases[] = {
     {"ten_after_nine", Padded("V1.00.10"), Padded("V1.00.9"), VersionOrder::Later},
     {"nine_before_ten", Padded("V1.00.9"), Padded("V1.00.10"), VersionOrder::Earlier},
     {"major_outranks_minor", Padded("V2.00.00"), Padded("V1.99.99"), VersionOrder::Later},
+    {"middle_number_decides_before_the_last", Padded("V1.09.99"), Padded("V1.10.00"), VersionOrder::Earlier},
+    {"first_number_decides_first", Padded("V0.99.99"), Padded("V1.00.00"), VersionOrder::Earlier},
+    {"missing_field_is_before_one", Padded("V1.00"), Padded("V1.00.01"), VersionOrder::Earlier},
     {"lowercase_letter_changes_nothing", Padded("v1.00.00"), Padded("V1.00.01"), VersionOrder::Earlier},
     {"another_type_same_numbers", Padded("D1.00.00"), Padded("V1.00.00"), VersionOrder::Same},
     {"type_letter_is_no_number", Padded("N0.99.00"), Padded("D1.00.00"), VersionOrder::Earlier},
@@ -47,9 +50,17 @@ const OrderCase kCases[] = {
 
 class VersionOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(VersionOrderTest, ComparesNumbersByValue) {
+// The same pair the other way round gives the opposite order.
+VersionOrder Reversed(VersionOrder order) {
+    if (order == VersionOrder::Earlier) return VersionOrder::Later;
+    if (order == VersionOrder::Later) return VersionOrder::Earlier;
+    return order;
+}
+
+TEST_P(VersionOrderTest, ComparesNumbersByValueBothWays) {
     const OrderCase& c = GetParam();
     EXPECT_EQ(CompareVersions(c.a, c.b), c.order);
+    EXPECT_EQ(CompareVersions(c.b, c.a), Reversed(c.order));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionOrderTest, ::testing::ValuesIn(kCases),

@@ -2,11 +2,13 @@
 """qr5820.exe under wine against the virtual radio: the radio's pseudo-terminal becomes a COM port of a
 fresh wine prefix, and the Windows program lists it, writes through it, and stops on a wrong model and on a
 question without a terminal
-or on Ctrl+C; a folder or a file given as the port is named as no serial device.
+or on Ctrl+C; a folder or a file given as the port is named as no serial device; `qr5820.exe station` writes
+the radios that come to two fixed COM slots.
 
 usage: wine_test.py NATIVE_BUILD WINDOWS_BUILD
 Exit 0 when every case passes; 1 on a failure; 2 when the set-up (wine, the radio) failed."""
 
+import json
 import os
 import re
 import signal
@@ -19,6 +21,7 @@ from wine_prefix import fail, report, setup_failure
 
 COMPLETED = "Writing completed."
 WRITE_PORT, WRONG_MODEL_PORT, SILENT_PORT = 42, 43, 44
+STATION_PORTS = 45, 46
 # Nothing may wait for ever.
 RUN_TIMEOUT_S = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,6 +33,7 @@ class Radio:
     def __init__(self, program, dump, *options):
         self.dump = dump
         self.transcript = dump + ".log"
+        self.control = dump + ".ctl"
         self.process = subprocess.Popen([program, "--dump", dump, "--transcript", self.transcript, *options],
                                         stdout=subprocess.PIPE, text=True)
         self.path = self.process.stdout.readline().strip()
@@ -63,7 +67,8 @@ def ports_lists_the_com_ports(wine, exe, radios):
     # QR5820_PORTS entries follow the system's ports, separated as Windows lists are.
     extra = qr5820(wine, exe, "ports", env={"QR5820_PORTS": r"\\.\COM%d;COM%d" % (WRITE_PORT, WRONG_MODEL_PORT)})
     rows = re.findall(r"^\s*(\d+)\s+(\S+)", extra.stdout, re.M)
-    expected = [(str(SILENT_PORT + 1), r"\\.\COM%d" % WRITE_PORT), (str(SILENT_PORT + 2), "COM%d" % WRONG_MODEL_PORT)]
+    last = max(radios)
+    expected = [(str(last + 1), r"\\.\COM%d" % WRITE_PORT), (str(last + 2), "COM%d" % WRONG_MODEL_PORT)]
     if rows[-2:] != expected:
         fail("the QR5820_PORTS entries are not numbered after the system's ports\n" + report(extra))
     print(result.stdout, end="")
@@ -120,6 +125,49 @@ def files_and_folders_are_no_serial_devices(wine, exe, _radios):
             fail("%s as the port is not named as no serial device\n%s" % (name, report(result)))
 
 
+def station_writes_the_radios_that_come(wine, exe, radios, srec):
+    """Two fixed COM slots: the radio at the first is there at the start, the one at the second arrives later
+    (wine tells no device arrival; a fixed slot's radio is what comes and goes)."""
+    first, second = STATION_PORTS
+    station = wine.popen(["wine", exe, "station", "--port", "COM%d" % first, "--port", "COM%d" % second, "--boot",
+                          "--json"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    events, completed = [], set()
+    started = time.monotonic()
+    try:
+        deadline = started + RUN_TIMEOUT_S
+        for line in station.stdout:
+            event = json.loads(line)
+            events.append(event)
+            if event["event"] == "notice" and event["text"].startswith("Searching"):
+                with open(radios[second].control, "w") as fifo:
+                    fifo.write("arrive\n")
+            if event["event"] == "result" and event["outcome"] == "completed":
+                completed.add(event["slot"])
+            if len(completed) == 2 or time.monotonic() > deadline:
+                break
+        # A control line ends it as the first Ctrl+C would: nothing runs, so it ends at once.
+        station.stdin.write('{"control":"stop"}\n')
+        station.stdin.flush()
+        out, err = station.communicate(timeout=RUN_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        station.kill()
+        fail("qr5820.exe station did not end after its stop")
+    report_text = "".join(json.dumps(e) + "\n" for e in events) + out + err
+    if completed != {"COM%d" % first, "COM%d" % second}:
+        fail("the station did not write both radios\n" + report_text)
+    if station.returncode != 0 or json.loads(out.splitlines()[-1])["completed"] != 2:
+        fail("the station did not end with status 0 and two radios completed\n" + report_text)
+    print("station under wine: two radios written in %.1f s" % (time.monotonic() - started))
+    for number in STATION_PORTS:
+        radios[number].stop()
+        check = subprocess.run([os.path.join(ROOT, "scripts", "flash-matches-srec"), radios[number].dump, srec],
+                               capture_output=True, text=True)
+        if check.returncode != 0:
+            fail("COM%d: the radio's flash differs from the firmware\n%s" % (number, report(check)))
+        if len(open(radios[number].transcript).read().split(" verify ")) != 2:
+            fail("COM%d was not written exactly once" % number)
+
+
 def wrong_model_is_an_error(wine, exe, _radios):
     result = qr5820(wine, exe, "write", "--port", "COM%d" % WRONG_MODEL_PORT, "--yes")
     if result.returncode != 1 or "Error\nCheck Model Name and Market Code." not in result.stderr:
@@ -146,6 +194,12 @@ def main():
                 radios[WRITE_PORT] = Radio(radio, os.path.join(tmp, "flash.bin"), "--boot-version", "B0.90.00")
                 radios[WRONG_MODEL_PORT] = Radio(radio, os.path.join(tmp, "other.bin"), "--fault", "wrong-model")
                 radios[SILENT_PORT] = Radio(radio, os.path.join(tmp, "silent.bin"), "--fault", "no-syn")
+                first, second = STATION_PORTS
+                radios[first] = Radio(radio, os.path.join(tmp, "first.bin"), "--boot-version", "B0.90.00",
+                                      "--entry-baud", "9600")
+                radios[second] = Radio(radio, os.path.join(tmp, "second.bin"), "--boot-version", "B0.90.00",
+                                       "--entry-baud", "9600", "--control", os.path.join(tmp, "second.bin.ctl"),
+                                       "--absent")
                 wine.map_com_ports({number: r.path for number, r in radios.items()})
                 ports_lists_the_com_ports(wine, exe, radios)
                 cancels_without_a_terminal(wine, exe, radios)
@@ -153,6 +207,7 @@ def main():
                 files_and_folders_are_no_serial_devices(wine, exe, radios)
                 interrupt_before_the_flash_cancels(wine, exe, radios)
                 writes_the_whole_firmware(wine, exe, radios, srec)
+                station_writes_the_radios_that_come(wine, exe, radios, srec)
             finally:
                 wine.stop()
                 for r in radios.values():

@@ -310,6 +310,7 @@ bool LoaderSession::Arrived(RadioUart::Status status, std::uint8_t command, std:
         case Status::kTimeout: Log(ms, Event::kTimeout, HexText(command, 2), "none"); return false;
         case Status::kPortClosed: outcome_ = Outcome::kPortClosed; return false;
         case Status::kStopped: outcome_ = Outcome::kStopped; return false;
+        case Status::kLeft: outcome_ = Outcome::kLeft; return false;
     }
     return false;
 }

@@ -17,7 +17,8 @@ namespace qr5820::virtual_radio {
 // command opens.
 class LoaderSession {
 public:
-    enum class Outcome { kEnded, kPortClosed, kStopped, kHungUp };
+    // kLeft: the radio left (or a new one arrived) during the session.
+    enum class Outcome { kEnded, kPortClosed, kStopped, kHungUp, kLeft };
 
     LoaderSession(RadioUart& uart, Flash& flash, const RadioOptions& options, Transcript& transcript);
 

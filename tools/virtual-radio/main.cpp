@@ -1,5 +1,7 @@
 // qr5820-virtual-radio: the radio's flash loader on a pseudo-terminal, for tests, the demo and anyone without a
 // radio at hand.
+#include "virtual-radio/bench_control.h"
+#include "virtual-radio/device_link.h"
 #include "virtual-radio/flash.h"
 #include "virtual-radio/loopback.h"
 #include "virtual-radio/options.h"
@@ -55,13 +57,31 @@ int main(int argc, char** argv) {
     const std::unique_ptr<PtyLine> line = PtyLine::Create(stop, error);
     if (!line) return Fail(kExitFailure, error);
     const VanishSignal vanish(line->MasterDescriptor());
+
+    // The bench: the adapter's link appears once the device is there, and goes with the radio.
+    Presence presence(!options.bench.absent, options.entryBaud);
+    std::unique_ptr<DeviceLink> link;
+    if (!options.bench.linkPath.empty()) {
+        if (!(link = DeviceLink::Make(options.bench.linkPath, line->DevicePath(), error)))
+            return Fail(kExitUsage, error);
+        transcript.Log(transcript.Now(), Event::kLink, options.bench.linkPath, "none");
+    }
+    std::unique_ptr<BenchControl> control;
+    if (!options.bench.controlPath.empty() &&
+        !(control = BenchControl::Open(options.bench.controlPath, presence, stop, transcript, error)))
+        return Fail(kExitUsage, error);
     std::cout << line->DevicePath() << std::endl;
 
     if (options.loopback.enabled) {
         Loopback(options, *line, stop, transcript).Serve();
         return kExitOk;
     }
-    VirtualRadio radio(options, *line, stop, transcript, flash);
+    VirtualRadio radio(options, *line, stop, transcript, flash, presence);
     radio.Serve();
+    if (control && control->Pulled()) {
+        // The device vanishes at once, its link with it; the flash is what the radio holds after the pull.
+        line->Close();
+        if (link) link->Remove();
+    }
     return radio.SaveDump() ? kExitOk : kExitFailure;
 }

@@ -1,5 +1,6 @@
 #include "virtual-radio/options.h"
 
+#include "virtual-radio/bench_control.h"
 #include "virtual-radio/line_speeds.h"
 #include "virtual-radio/transcript_events.h"
 
@@ -84,10 +85,12 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
                  kProgramName};
     // The faults and the transcript are explained here in full: the installed program has no other guide.
     app.footer("Faults (--fault NAME[=ARG], repeatable; --fault-file takes the same, one a line):\n" + FaultsHelp() +
+               "\nBench commands (--control FIFO, one a line, e.g. echo leave > FIFO):\n" + BenchControl::Help() +
                "\nTranscript (--transcript FILE):\n" + TranscriptHelp());
 
     RawOptions raw;
-    app.add_option("--entry-baud", raw.entryBaud, "Baud rate at which the entry command is answered")
+    app.add_option("--entry-baud,--answer-speed", raw.entryBaud,
+                   "Baud rate at which the loader answers the entry command")
         ->capture_default_str()
         ->type_name("BAUD");
     app.add_option("--model", raw.model, "Identity bytes 0..15, padded with 0xFF")->capture_default_str();
@@ -113,13 +116,25 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, RadioOptions& optio
                        "Read more faults (NAME[=ARG], one a line) from FILE at the start of each session; "
                        "a missing file adds none")
             ->type_name("FILE");
+    BenchOptions& bench = options.bench;
+    app.add_option("--link", bench.linkPath,
+                   "Make a symlink PATH to the device at start (as udev makes /dev/serial/by-path links) and "
+                   "remove it at exit")
+        ->type_name("PATH");
+    CLI::Option* control =
+        app.add_option("--control", bench.controlPath,
+                       "Take bench commands (arrive, leave, pull; below) from this FIFO, made when missing")
+            ->type_name("FIFO");
+    app.add_flag("--absent", bench.absent, "Start with the radio away (its loader silent) until 'arrive'")
+        ->needs(control);
     LoopbackOptions& loopback = options.loopback;
     CLI::Option* loopbackMode =
         app.add_flag("--loopback", loopback.enabled,
                      "Echo every byte back, as TXD and RXD bridged would, at the other end's line settings; "
                      "no loader answers")
             ->excludes(fault)
-            ->excludes(faultFile);
+            ->excludes(faultFile)
+            ->excludes(control);
     app.add_option("--loopback-delay", loopback.delayMs,
                    "Hold each burst of bytes this long before it goes back, as a USB adapter's latency timer does")
         ->needs(loopbackMode)

@@ -21,9 +21,16 @@ struct LoopbackOptions {
     bool twice = false;            // every burst goes back twice, as when something else on the line echoes too
 };
 
+// A bench of radios: the adapter's by-path link, and a hand that makes radios arrive, leave, or pulls the cable.
+struct BenchOptions {
+    std::string linkPath;     // --link: a symlink to the device, made at start and removed at exit
+    std::string controlPath;  // --control: the FIFO of bench commands
+    bool absent = false;      // --absent: start with the radio away until `arrive`
+};
+
 // Everything the command line chooses.
 struct RadioOptions {
-    unsigned entryBaud = 38400;
+    unsigned entryBaud = 38400;  // where the loader answers the entry command (--entry-baud, --answer-speed)
     Record16 modelRecord{};   // identity bytes 0..15
     Record16 bootVersion{};   // answer to 0x40
     Record16 firmwareInfo{};  // answer to 0x50
@@ -35,6 +42,7 @@ struct RadioOptions {
     FaultSet faults;
     std::string faultFilePath;  // more faults, read again for each session
     LoopbackOptions loopback;
+    BenchOptions bench;
 };
 
 enum class ParseOutcome { kRun, kHelpShown, kError };

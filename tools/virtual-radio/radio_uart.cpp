@@ -20,10 +20,12 @@ constexpr auto kSpinMargin = 200us;
 
 }  // namespace
 
-RadioUart::RadioUart(PtyLine& line, const StopSignal& stop, Transcript& transcript, bool realtime)
-    : line_(line), stop_(stop), transcript_(transcript), realtime_(realtime) {}
+RadioUart::RadioUart(PtyLine& line, const StopSignal& stop, Transcript& transcript, const Presence& presence,
+                     bool realtime)
+    : line_(line), stop_(stop), transcript_(transcript), presence_(presence), realtime_(realtime) {}
 
 void RadioUart::Reset(unsigned baud) {
+    generation_ = presence_.Generation();
     ownBaud_ = baud;
     key_ = 0;
     heard_.clear();
@@ -42,22 +44,36 @@ bool RadioUart::LineMatches(const PcLineSettings& settings) const {
 RadioUart::Status RadioUart::Listen(Deadline deadline) {
     std::array<std::uint8_t, 512> chunk;
     for (;;) {
+        if (presence_.Generation() != generation_) return Status::kLeft;
         std::size_t count = 0;
-        const PtyLine::ReadStatus status = line_.Read(chunk, count, deadline);
-        CatchUp();
-        switch (status) {
-            case PtyLine::ReadStatus::kData: break;
-            case PtyLine::ReadStatus::kTimeout: return Status::kTimeout;
-            case PtyLine::ReadStatus::kHangUp: return Status::kPortClosed;
-            case PtyLine::ReadStatus::kStopped: return Status::kStopped;
+        if (!carried_.empty()) {
+            count = std::min(carried_.size(), chunk.size());
+            std::copy_n(carried_.begin(), count, chunk.begin());
+            carried_.erase(carried_.begin(), carried_.begin() + static_cast<std::ptrdiff_t>(count));
+        } else {
+            const PtyLine::ReadStatus status = line_.Read(chunk, count, deadline);
+            CatchUp();
+            switch (status) {
+                case PtyLine::ReadStatus::kData: break;
+                case PtyLine::ReadStatus::kTimeout: return Status::kTimeout;
+                case PtyLine::ReadStatus::kHangUp: return Status::kPortClosed;
+                case PtyLine::ReadStatus::kStopped: return Status::kStopped;
+            }
+        }
+        // What arrived as the radio came or went belongs to the session after it, heard or not as that
+        // radio hears.
+        if (presence_.Generation() != generation_) {
+            carried_.insert(carried_.begin(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+            return Status::kLeft;
         }
         const std::int64_t ms = transcript_.Now();
         const PcLineSettings settings = line_.SamplePcLine();
-        if (!LineMatches(settings)) {
+        const bool away = !presence_.Present();
+        if (away || !LineMatches(settings)) {
             transcript_.Log(ms, Event::kIgnored,
                             std::to_string(count) + " bytes at " + std::to_string(settings.baud) + " " +
                                 settings.framing,
-                            "none");
+                            away ? "none (away)" : "none");
             continue;
         }
         if (!Spend(WireTime(count, ownBaud_))) return Status::kStopped;
@@ -92,12 +108,14 @@ RadioUart::Bytes RadioUart::Receive(std::span<std::uint8_t> bytes, Deadline dead
 }
 
 RadioUart::Sent RadioUart::Send(std::span<const std::uint8_t> plain) {
+    if (!presence_.Present() || presence_.Generation() != generation_) return Sent::kLost;
     const bool garbled = !LineMatches(line_.SamplePcLine());
     std::vector<std::uint8_t> wire(plain.begin(), plain.end());
     for (std::uint8_t& byte : wire) byte ^= garbled ? key_ ^ kGarbleMask : key_;
     if (!Spend(WireTime(wire.size(), ownBaud_))) return Sent::kLost;
     if (!line_.Write(wire)) {
         heard_.clear();  // the port was closed: what was heard before belongs to a program that has gone
+        carried_.clear();
         return Sent::kLost;
     }
     return garbled ? Sent::kGarbled : Sent::kClean;

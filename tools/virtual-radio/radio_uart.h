@@ -1,5 +1,6 @@
 #pragma once
 
+#include "virtual-radio/presence.h"
 #include "virtual-radio/pty_line.h"
 #include "virtual-radio/stop_signal.h"
 #include "virtual-radio/transcript.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <vector>
 
 namespace qr5820::virtual_radio {
 
@@ -16,7 +18,8 @@ namespace qr5820::virtual_radio {
 // framing, says garbage when the other end listens at another speed, and applies the link key both ways.
 class RadioUart {
 public:
-    enum class Status { kOk, kTimeout, kPortClosed, kStopped };
+    // kLeft: the radio has left or arrived anew since the last Reset; its session is over.
+    enum class Status { kOk, kTimeout, kPortClosed, kStopped, kLeft };
     enum class Sent { kClean, kGarbled, kLost };
 
     struct Byte {
@@ -30,9 +33,10 @@ public:
         std::size_t count = 0;  // how many arrived before the status
     };
 
-    RadioUart(PtyLine& line, const StopSignal& stop, Transcript& transcript, bool realtime);
+    RadioUart(PtyLine& line, const StopSignal& stop, Transcript& transcript, const Presence& presence,
+              bool realtime);
 
-    // Back to the state of a fresh connection: this speed, no key, nothing heard.
+    // Back to the state of a fresh connection: this speed, no key, nothing heard, the radio as it is now.
     void Reset(unsigned baud);
 
     unsigned OwnBaud() const;
@@ -48,7 +52,8 @@ public:
     // Fills `bytes` with what is heard next, the key removed.
     Bytes Receive(std::span<std::uint8_t> bytes, Deadline deadline);
 
-    // Sends `plain` with the key applied; garbled when the other end is at another speed or framing.
+    // Sends `plain` with the key applied; garbled when the other end is at another speed or framing; lost
+    // when the radio has left.
     Sent Send(std::span<const std::uint8_t> plain);
 
     // Waits, sampling the other end's settings, until they match the radio's own; false after `limit`.
@@ -71,10 +76,13 @@ private:
     PtyLine& line_;
     const StopSignal& stop_;
     Transcript& transcript_;
+    const Presence& presence_;
     const bool realtime_;
+    unsigned generation_ = 0;  // the presence's generation at the last Reset
     unsigned ownBaud_ = 0;
     std::uint8_t key_ = 0;
     std::deque<Heard> heard_;
+    std::vector<std::uint8_t> carried_;  // read as the radio came or went: for the next session
     // Realtime mode: when the radio's last byte in either direction has crossed the wire. What the radio
     // spends is added to it and waited for, so an answer leaves when its bytes would have arrived and a
     // late wake-up from one wait is not paid again in the next.

@@ -57,6 +57,11 @@ bool StopSignal::Requested() const {
     return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
 }
 
+void StopSignal::Request() const {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t ignored = write(writeFd_, &byte, 1);
+}
+
 bool StopSignal::SleepFor(std::chrono::microseconds duration) const {
     return SleepUntil(std::chrono::steady_clock::now() + duration);
 }

@@ -20,6 +20,8 @@ public:
     int Fd() const;
 
     bool Requested() const;
+    // A stop from within the program (the bench control's cable pull), as a signal would ask it.
+    void Request() const;
 
     // Sleeps for `duration` unless a stop comes first; false when stopped.
     bool SleepFor(std::chrono::microseconds duration) const;

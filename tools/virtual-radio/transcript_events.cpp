@@ -48,6 +48,10 @@ constexpr EventRow kEvents[] = {
     {Event::kBootFinish, "boot-finish", "", "ACK", "", "9100 boot-finish -> ACK"},
     {Event::kEnd, "end", "", "ACK, NAK", "", "9101 end -> ACK"},
     {Event::kUnknown, "unknown", "BYTES", "none", "the byte(s) in hex, skipped", "77 unknown 0x99 -> none"},
+    {Event::kLink, "link", "PATH", "none", "--link: the link to the device has been made",
+     "0 link /tmp/slots/port1 -> none"},
+    {Event::kControl, "control", "COMMAND", "none",
+     "--control: a bench command as it came (arrive [BAUD], leave, pull)", "5200 control leave -> none"},
     {Event::kTimeout, "timeout", "COMMAND", "none",
      "the command byte whose arguments did not all arrive within a second; dropped", "2100 timeout 0x58 -> none"},
 };
@@ -72,7 +76,8 @@ std::string TranscriptHelp() {
         "MS: milliseconds since the program started, when the command's first byte arrived. Any answer is\n"
         "'garbled' when sent while the other end listened at another speed, and 'none' when the port had been\n"
         "closed. A refusal or silence with a cause names it: (fault), (hang-up), (checksum), (bad length),\n"
-        "(outside flash), (not erased), (no such sector), (sum differs). The events:\n";
+        "(outside flash), (not erased), (no such sector), (sum differs), (away): the radio has left (--control).\n"
+        "The events:\n";
     for (const EventRow& row : kEvents) {
         text += "  " + std::string(row.name);
         if (!row.fields.empty()) text += " " + std::string(row.fields);

@@ -27,6 +27,8 @@ enum class Event {
     kBootFinish,
     kEnd,
     kUnknown,
+    kLink,
+    kControl,
     kTimeout,  // the last: the event table checks its rows against it
 };
 

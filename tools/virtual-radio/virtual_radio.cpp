@@ -23,18 +23,19 @@ RadioOptions WithFaultFile(const RadioOptions& options) {
 }  // namespace
 
 VirtualRadio::VirtualRadio(const RadioOptions& options, PtyLine& line, const StopSignal& stop,
-                           Transcript& transcript, Flash& flash)
-    : options_(options), line_(line), stop_(stop), transcript_(transcript), flash_(flash) {}
+                           Transcript& transcript, Flash& flash, const Presence& presence)
+    : options_(options), line_(line), stop_(stop), transcript_(transcript), flash_(flash), presence_(presence) {}
 
 void VirtualRadio::Serve() {
     using Outcome = LoaderSession::Outcome;
-    RadioUart uart(line_, stop_, transcript_, options_.realtime);
+    RadioUart uart(line_, stop_, transcript_, presence_, options_.realtime);
     for (;;) {
         if (!line_.WaitUntilOpened()) return;
         transcript_.Log(transcript_.Now(), Event::kPortOpened, "", "none");
         Outcome outcome = Outcome::kEnded;
-        while (outcome == Outcome::kEnded) {
-            uart.Reset(options_.entryBaud);
+        // A radio that left or arrived ends its session; the next starts from the loader's idle state.
+        while (outcome == Outcome::kEnded || outcome == Outcome::kLeft) {
+            uart.Reset(presence_.AnswerBaud());
             const RadioOptions sessionOptions = WithFaultFile(options_);
             LoaderSession session(uart, flash_, sessionOptions, transcript_);
             outcome = session.Run();

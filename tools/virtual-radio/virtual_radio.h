@@ -2,6 +2,7 @@
 
 #include "virtual-radio/flash.h"
 #include "virtual-radio/options.h"
+#include "virtual-radio/presence.h"
 #include "virtual-radio/pty_line.h"
 #include "virtual-radio/stop_signal.h"
 #include "virtual-radio/transcript.h"
@@ -13,7 +14,7 @@ namespace qr5820::virtual_radio {
 class VirtualRadio {
 public:
     VirtualRadio(const RadioOptions& options, PtyLine& line, const StopSignal& stop, Transcript& transcript,
-                 Flash& flash);
+                 Flash& flash, const Presence& presence);
 
     // Serves until a stop, a hang-up fault, or, with --once, the end of the first session that began.
     void Serve();
@@ -27,6 +28,7 @@ private:
     const StopSignal& stop_;
     Transcript& transcript_;
     Flash& flash_;
+    const Presence& presence_;
 };
 
 }  // namespace qr5820::virtual_radio

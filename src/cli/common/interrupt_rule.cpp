@@ -18,6 +18,13 @@ InterruptEffect InterruptRule::OnInterrupt(Clock::time_point now) {
     return InterruptEffect::Warn;
 }
 
+bool InterruptRule::CancelBeforeFlash() {
+    std::lock_guard lock(mutex_);
+    if (phase_ != Phase::BeforeFlash || stop_) return false;
+    stop_ = true;
+    return true;
+}
+
 bool InterruptRule::MayTouchFlash() {
     std::lock_guard lock(mutex_);
     if (stop_) return false;

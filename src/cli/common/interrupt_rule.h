@@ -10,6 +10,11 @@
 
 namespace qr5820 {
 
+// What an interrupt while the flash is written says, once for all the Writes it concerns.
+inline constexpr const char* kFlashBeingWrittenText =
+    "The radio's flash is being written; stopping now leaves it without working firmware. "
+    "Interrupt again within 3 s to abandon the write.";
+
 enum class InterruptEffect {
     None,     // the Write has ended or was already stopped
     Cancel,   // the flash is untouched: the Write stops at once
@@ -23,6 +28,9 @@ public:
     static constexpr std::chrono::seconds kAbandonWindow{3};
 
     InterruptEffect OnInterrupt(Clock::time_point now);
+    // Stops the Write only while the flash is untouched (a station that stops arming, a slot disarmed or
+    // gone); true when it did. A Write in the flash phase goes on, and its interrupts keep their count.
+    bool CancelBeforeFlash();
     // Just before the first erase: false when a cancel is pending; otherwise the flash phase begins.
     bool MayTouchFlash();
     bool StopRequested() const;

@@ -16,8 +16,8 @@ RadioSession::RadioSession(std::string port, uint32_t entryBaud, const UpdaterSt
       table_(table),
       verb_(std::move(verb)) {}
 
-RadioSession::Radio::Radio(RadioSession& session, FrontEnd& shown)
-    : ui(shown, session.recorder_.get()), updater(session.state_, link, ui) {
+RadioSession::Radio::Radio(RadioSession& session, FrontEnd& shown, Clock& clock)
+    : link(SystemSerialDevices(), clock), ui(shown, session.recorder_.get()), updater(session.state_, link, ui) {
     SetPortArgument(session.table_, link, session.port_);
     // The options accepted only trial speeds (or none).
     (void)link.SetFirstTrialBaud(session.entryBaud_);

@@ -55,9 +55,10 @@ protected:
     RadioSession(std::string port, uint32_t entryBaud, const UpdaterState& prepared, std::string verb,
                  PortTable& table);
 
-    // One radio's link and updater, listened to by this session; its boxes reach the record too.
+    // One radio's link and updater, listened to by this session; its boxes reach the record too. clock: the
+    // link's (the station's sleeps where a single write's busy waits spin).
     struct Radio {
-        Radio(RadioSession& session, FrontEnd& shown);
+        Radio(RadioSession& session, FrontEnd& shown, Clock& clock = SystemClock());
         LoaderLink link;
         RecordingFrontEnd ui;
         Updater updater;

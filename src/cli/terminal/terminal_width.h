@@ -8,5 +8,8 @@ namespace qr5820 {
 
 // The width of the terminal behind `out` as it is at this moment; 0 when it is no terminal.
 int TerminalColumns(std::FILE* out);
+// Its height in lines; 0 when it is no terminal. A table redrawn in place must fit it: a line that scrolled
+// away cannot be reached again.
+int TerminalRows(std::FILE* out);
 
 }  // namespace qr5820

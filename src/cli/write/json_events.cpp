@@ -1,20 +1,10 @@
 #include "cli/write/json_events.h"
 
+#include "cli/common/icon_name.h"
 #include "cli/terminal/progress_display.h"
 #include "protocol/speed_codes.h"
 
 namespace qr5820 {
-
-const char* IconName(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::None: return "none";
-        case BoxIcon::Information: return "information";
-        case BoxIcon::Warning: return "warning";
-        case BoxIcon::Error: return "error";
-        case BoxIcon::Question: return "question";
-    }
-    return "none";
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
 #include "cli/common/other_users_check.h"
+#include "cli/common/interrupt_rule.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/protocol_trace.h"
 #include "cli/common/session_records.h"
@@ -29,10 +30,6 @@
 
 namespace qr5820 {
 namespace {
-
-constexpr const char* kFlashBeingWritten =
-    "The radio's flash is being written; stopping now leaves it without working firmware. "
-    "Interrupt again within 3 s to abandon the write.";
 
 // The trace is opened with truncation: it must never be the firmware it writes or a radio's line.
 std::string CheckTracePath(const WriteCommandOptions& options, PortTable& table) {
@@ -205,7 +202,7 @@ int RunWriteCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFirmw
         for (const auto& session : sessions) {
             const InterruptEffect effect = session->Interrupt();
             if (effect == InterruptEffect::Warn && !warned) {
-                events->Notice("", kFlashBeingWritten);
+                events->Notice("", kFlashBeingWrittenText);
                 warned = true;
             }
             if (effect == InterruptEffect::Abandon)

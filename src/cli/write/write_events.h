@@ -51,6 +51,4 @@ public:
     virtual void EndTypedLine() = 0;
 };
 
-const char* IconName(BoxIcon icon);
-
 }  // namespace qr5820

@@ -1,0 +1,211 @@
+#include "cli/station/station_attempt.h"
+
+#include "cli/common/port_messages.h"
+#include "update/messages.h"
+#include "update/prewrite_steps.h"
+#include "update/step_names.h"
+#include "update/write_operation.h"
+
+namespace qr5820 {
+
+// The Write's front end at a slot: its questions answered as the decision foresaw, its boxes and progress
+// passed on to the slot.
+class StationAttempt::Answers : public FrontEnd {
+public:
+    explicit Answers(StationAttempt& attempt) : attempt_(attempt) {}
+
+    bool typeChangeExpected = false;
+
+    BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                             BoxButtons buttons) override {
+        if (buttons == BoxButtons::OkCancel) {
+            // The decision stands on what the radio said a moment ago. A question it did not foresee means
+            // another radio on the line: Cancel, and the slot reads the radio again.
+            const bool foreseen =
+                title == kTitleVersionChange || (title == kTitleFirmwareTypeChange && typeChangeExpected);
+            return foreseen ? BoxAnswer::Ok : BoxAnswer::Cancel;
+        }
+        attempt_.listener_.Box(title, text, icon);
+        return BoxAnswer::Ok;
+    }
+
+    void SetProgressRange(int maximum) override { attempt_.listener_.ProgressRange(maximum); }
+
+    void SetProgressPosition(int position) override {
+        if (position < 0) return;  // the bar emptied at the end: the slot's state says the rest
+        const int mainBlocks = static_cast<int>(attempt_.state_.mainBlocks.size());
+        attempt_.listener_.Progress(attempt_.notes_.BlocksDone(position, mainBlocks));
+    }
+
+    void LockControls(bool) override {}
+    void UnlockControls(bool) override {}
+
+private:
+    StationAttempt& attempt_;
+};
+
+StationAttempt::StationAttempt(const AttemptSettings& settings, const UpdaterState& prepared,
+                               AttemptListener& listener, PortTable& table, Clock& clock,
+                               std::unique_ptr<AttemptHook> hook)
+    : RadioSession(settings.port, settings.firstBaud, prepared, "Writing", table),
+      settings_(settings),
+      listener_(listener),
+      clock_(clock),
+      hook_(std::move(hook)) {
+    if (hook_) SetTransferListener(hook_.get());
+}
+
+void StationAttempt::OnStep(const std::string& name) {
+    RadioSession::OnStep(name);
+    if (hook_) hook_->OnStep(name);
+}
+
+void StationAttempt::OnBlock(const char* transfer, int number, int count) {
+    notes_.OnBlock(transfer, number, count);
+    if (hook_) hook_->OnBlock(transfer, number, count);
+}
+
+bool StationAttempt::MayTouchFlash() {
+    // The record comes first: a write whose record cannot be made does not begin.
+    return rule_.MayTouchFlash() && (!hook_ || hook_->MayTouchFlash());
+}
+
+void StationAttempt::OnExchange(const ExchangeReport& report) {
+    if (hook_) hook_->OnExchange(report);
+}
+
+void StationAttempt::StepBegins(const std::string& name) {
+    if (!answered_ && name == StepName(StepReadIdentity)) {
+        answered_ = true;
+        if (newRadio_) {
+            listener_.RadioAnswered();
+            if (hook_) hook_->Began({settings_.slot, settings_.port, settings_.operatorName, settings_.batch});
+        }
+    }
+    if (answered_ && newRadio_) listener_.StepBegins(name);
+}
+
+SurveyReport StationAttempt::Survey(Radio& radio, RadioFacts& facts, bool newRadio) {
+    started_ = std::chrono::steady_clock::now();
+    newRadio_ = newRadio;
+    // Privileged programs pass the kernel's exclusive mode; a port another program holds is never shared.
+    if (const std::string held = HeldByOthersDetail(devicePath_); !held.empty()) {
+        heldDetail_ = held;
+        return {SurveyOutcome::Failed, ResultPortOpenFailed};
+    }
+    return SurveyRadio(radio.updater, facts, SurveyEnd::OwnModelOnly);
+}
+
+AttemptResult StationAttempt::Unanswered(const SurveyReport& report) {
+    AttemptResult result;
+    if (report.outcome == SurveyOutcome::Canceled) {
+        result.kind = AttemptResult::Kind::Canceled;
+    } else if (report.code == ResultPortOpenFailed) {
+        result.kind = AttemptResult::Kind::CannotOpen;
+        result.message = !heldDetail_.empty() ? heldDetail_ : OpenFailureDetail(port_, devicePath_);
+    } else if (!answered_) {
+        result.kind = AttemptResult::Kind::NoAnswer;
+    } else {
+        // A loader answered, then the reading failed: an attempt that failed before the flash.
+        result.kind = AttemptResult::Kind::Failed;
+        result.message = ResultMessageText(report.code);
+        result.detail = notes_.FailureDetail(report.code);
+    }
+    return result;
+}
+
+AttemptResult StationAttempt::Search() {
+    Answers answers(*this);
+    Radio radio(*this, answers, clock_);
+    RadioFacts facts;
+    const SurveyReport report = Survey(radio, facts, /*newRadio=*/true);
+    if (report.outcome != SurveyOutcome::Read) return Finish(Unanswered(report));
+
+    AttemptResult result;
+    result.loaderBaud = facts.loaderBaud;
+    result.identity = facts.identity;
+    const PolicyDecision decision = DecideWrite(facts, state_.mainVersion, state_.bootVersion, settings_.policy);
+    if (hook_) hook_->Identified(facts, decision);
+    listener_.Decided(decision);
+    if (!decision.write) {
+        result.kind = AttemptResult::Kind::Refused;
+        result.message = decision.reason;
+        return Finish(result);
+    }
+    answers.typeChangeExpected = decision.typeChange;
+    (void)radio.link.SetFirstTrialBaud(facts.loaderBaud);  // found there a moment ago
+    return Finish(Write(radio, result));
+}
+
+AttemptResult StationAttempt::Write(Radio& radio, AttemptResult result) {
+    const WriteReport report = OnWrite(radio.updater);
+    rule_.Finished();
+    switch (report.outcome) {
+        case WriteOutcome::Completed:
+            result.kind = AttemptResult::Kind::Completed;
+            result.message = kTextWritingCompleted;
+            break;
+        case WriteOutcome::Canceled:
+            result.kind = AttemptResult::Kind::Canceled;
+            break;
+        case WriteOutcome::Abandoned:
+            result.kind = AttemptResult::Kind::Abandoned;
+            result.message = "Abandoned";
+            result.detail = notes_.AbandonDetail();
+            break;
+        case WriteOutcome::Failed:
+            result.kind = AttemptResult::Kind::Failed;
+            result.message = ResultMessageText(report.code);
+            result.detail = report.code == ResultPortOpenFailed ? OpenFailureDetail(port_, devicePath_)
+                                                                : notes_.FailureDetail(report.code);
+            break;
+    }
+    return result;
+}
+
+AttemptResult StationAttempt::Recheck(const RadioIdentity& known) {
+    Answers answers(*this);
+    Radio radio(*this, answers, clock_);
+    RadioFacts facts;
+    const SurveyReport report = Survey(radio, facts, /*newRadio=*/false);
+    AttemptResult result;
+    if (report.outcome == SurveyOutcome::Read) {
+        result.kind = facts.identity == known ? AttemptResult::Kind::StillThere : AttemptResult::Kind::OtherRadio;
+        result.loaderBaud = facts.loaderBaud;
+        return Finish(result);
+    }
+    result = Unanswered(report);
+    // Whatever answered and then failed to be read is something at the line: not a departure.
+    if (result.kind == AttemptResult::Kind::Failed) {
+        result = AttemptResult();
+        result.kind = AttemptResult::Kind::StillThere;
+    }
+    return Finish(result);
+}
+
+AttemptResult StationAttempt::Finish(AttemptResult result) {
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (hook_ && answered_ && newRadio_) hook_->Ended(EndOf(result));
+    return result;
+}
+
+AttemptEnd EndOf(const AttemptResult& result) {
+    using Kind = AttemptResult::Kind;
+    AttemptEnd end;
+    end.seconds = result.seconds;
+    end.detail = result.kind == Kind::Refused ? result.message : result.detail;
+    switch (result.kind) {
+        case Kind::Completed: end.outcome = "completed"; break;
+        case Kind::Refused:
+            end.outcome = "refused";
+            // As `qr5820 write` would end for this radio: another model is an error, a radio left alone is not.
+            end.exitStatus = result.message == kTextWrongModel ? 1 : 0;
+            break;
+        case Kind::Abandoned: end.outcome = "abandoned"; end.exitStatus = 1; break;
+        case Kind::Canceled: end.outcome = "canceled"; end.exitStatus = 3; break;
+        default: end.outcome = "failed"; end.exitStatus = 1; break;
+    }
+    return end;
+}
+
+}  // namespace qr5820
