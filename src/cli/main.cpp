@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     qr5820::HistoryCommandOptions historyOptions;
     const qr5820::HistoryCommand historyCommand = qr5820::AddHistoryCommand(app, historyOptions);
     qr5820::StationCommandOptions stationOptions;
+    stationOptions.history.programVersion = QR5820_VERSION;
     CLI::App* stationCommand = qr5820::AddStationCommand(app, stationOptions, ports);
     CLI::App* doctorCommand = qr5820::AddDoctorCommand(app);
     // Every help ends where the whole story is.

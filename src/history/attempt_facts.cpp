@@ -31,7 +31,7 @@ void DescribeAttemptPort(HistoryRecord& record, const std::string& named, const 
     record.usbVendor = details.vendorId;
     record.usbProduct = details.productId;
     record.usbSerial = details.serialNumber;
-    record.slot = details.byPathPath;
+    if (!details.byPathPath.empty()) record.slot = details.byPathPath;  // else the front end's own slot, if any
 }
 
 void DescribeAttemptImage(HistoryRecord& record, const UpdaterState& prepared, const std::string& source,

@@ -62,9 +62,12 @@ def check_objects(command, stdout):
         undocumented = [m for m in members[len(table["common"]):] if m not in table["events"][o["event"]]]
         expect(not undocumented, "%s: members %s are not in the row of %r" % (o, undocumented, o["event"]))
         if o["event"] == "result":
-            expect(members[:len(RESULT_FIRST)] == RESULT_FIRST, "a result begins with %s: %s" % (RESULT_FIRST, o))
+            first = RESULT_FIRST[:2] + (["slot"] if command == "station" else []) + RESULT_FIRST[2:]
+            expect(members[:len(first)] == first, "a result begins with %s: %s" % (first, o))
+        # A qualifier names the command, and may name the event its row holds for ("station result").
         listed = {member: allowed for (member, qualifier), allowed in values.items()
-                  if not qualifier or qualifier.split()[0] == command}
+                  if not qualifier or (qualifier.split()[0] == command and
+                                       qualifier.split()[1:] in ([], [o["event"]]))}
         for member, value in o.items():
             if member in listed:
                 expect(value in listed[member], "%s: %r is not a documented value of %s" % (o, value, member))

@@ -10,6 +10,7 @@ import threading
 import time
 
 from cli_support import Radio, embedded_ranges, expect, main_range, run_case
+from json_schema_test import check_objects
 
 CONNECTION = ("Ensure that all connections between the transceiver and the PC as well as the COM port settings are "
               "in place.\nPlease try again.")
@@ -129,7 +130,7 @@ def another_model_refused_older_written_equal_left_alone(args, tmp):
     slots = os.path.join(tmp, "slots")
     os.mkdir(slots)
     firmware = embedded_ranges(args)["main"]
-    with Station(args, "--watch", slots) as station, \
+    with Station(args, "--watch", slots, "--operator", "bo", "--batch", "box 3") as station, \
             linked_radio(args, tmp, slots, "other", "--fault", "wrong-model") as other, \
             linked_radio(args, tmp, slots, "older") as older, \
             linked_radio(args, tmp, slots, "equal", "--fw-info", "V1.00.00") as equal:
@@ -139,6 +140,7 @@ def another_model_refused_older_written_equal_left_alone(args, tmp):
         expect(refused["equal"]["detail"] == "already V1.00.00 (--rewrite-same writes it)", station.output())
         expect(refused["equal"]["exit_status"] == 0, station.output())
         expect(station.stop() == 0, station.output())
+    check_objects("station", "".join(station.lines))
     written_once(older, firmware, "older")
     # Another model is asked nothing past its identity: not even the end command.
     transcript = other.transcript()
@@ -146,6 +148,17 @@ def another_model_refused_older_written_equal_left_alone(args, tmp):
         expect(not other.events(word), "the other model heard %r:\n%s" % (word, transcript))
     expect(other.flash() == b"\xff" * 0x100000, "the other model's flash was changed")
     expect(not equal.events("erase"), "the radio of the same version was written:\n" + equal.transcript())
+    # Each arrival is one record, refusals with their reason; the search rounds before them are none.
+    shown = subprocess.run([args.qr5820, "history", "--json"], capture_output=True, text=True, timeout=60)
+    found = {r["slot"]: r for r in map(json.loads, shown.stdout.splitlines())}
+    expect(sorted(found) == ["equal", "older", "other"], shown.stdout + shown.stderr)
+    expect(all(r["front_end"] == "station" and r["operator"] == "bo" and r["batch"] == "box 3"
+               for r in found.values()), shown.stdout)
+    expect(found["older"]["outcome"] == "completed" and found["older"]["firmware_version"] == "V0.99.00"
+           and found["older"]["written_firmware_version"] == "V1.00.00" and found["older"]["flash_touched"], shown.stdout)
+    expect(found["other"]["outcome"] == "refused" and found["other"]["refusal_reason"] == WRONG_MODEL, shown.stdout)
+    expect(found["equal"]["outcome"] == "refused" and not found["equal"]["flash_touched"] and
+           found["equal"]["refusal_reason"] == "already V1.00.00 (--rewrite-same writes it)", shown.stdout)
 
 
 def pulled_cable_fails_its_slot_only(args, tmp):
@@ -226,12 +239,28 @@ def fixed_port_writes_each_arrival_once(args, tmp):
         station.results(2, outcome="completed")
         expect(station.stop() == 0, station.output())
     expect(len(radio.events("verify")) == 2, radio.transcript())
+    # Two arrivals, two records: the looks at the radio that stayed are none.
+    shown = subprocess.run([args.qr5820, "history", "--json"], capture_output=True, text=True, timeout=60)
+    outcomes = [json.loads(line)["outcome"] for line in shown.stdout.splitlines()]
+    expect(outcomes == ["completed", "completed"], shown.stdout + shown.stderr)
+
+
+def history_that_cannot_be_kept_stops_the_station(args, tmp):
+    in_the_way = os.path.join(tmp, "not-a-folder")
+    open(in_the_way, "w").close()
+    path = os.path.join(in_the_way, "history.sqlite")
+    with Radio(args, tmp) as radio:
+        refused = subprocess.run([args.qr5820, "station", "--port", radio.path], capture_output=True, text=True,
+                                 timeout=60, env=dict(os.environ, QR5820_HISTORY=path))
+        expect(radio.openings() == 0, "the radio was reached:\n" + radio.transcript())
+    expect(refused.returncode == 2 and path in refused.stderr, refused.stdout + refused.stderr)
 
 
 CASES = {f.__name__: f for f in (
     four_radios_plugged_at_different_times, another_model_refused_older_written_equal_left_alone,
     pulled_cable_fails_its_slot_only, present_at_start_and_non_serial_entries_are_left_alone,
-    interrupt_while_two_slots_write_lets_both_finish, fixed_port_writes_each_arrival_once)}
+    interrupt_while_two_slots_write_lets_both_finish, fixed_port_writes_each_arrival_once,
+    history_that_cannot_be_kept_stops_the_station)}
 
 
 if __name__ == "__main__":

@@ -10,14 +10,14 @@ import sys
 # name, arguments, the whole of stderr
 ROWS = [
     ("no command", [],
-     "qr5820: a command is needed: image, ports, line-check, info, write or history\nSee `qr5820 --help`.\n"),
+     "qr5820: a command is needed: image, ports, line-check, info, write, history, station or doctor\nSee `qr5820 --help`.\n"),
     ("an option before the command", ["--port", "/dev/ttyUSB0", "write"],
      "qr5820 write: --port goes after the command: qr5820 write --port\nSee `qr5820 write --help`.\n"),
     ("an option without a command", ["--port", "/dev/ttyUSB0"],
-     "qr5820: --port belongs to a command; the command comes first: image, ports, line-check, info, write or history\n"
+     "qr5820: --port belongs to a command; the command comes first: image, ports, line-check, info, write, history, station or doctor\n"
      "See `qr5820 --help`.\n"),
     ("no such option before the command", ["--force"],
-     "qr5820: there is no option --force; the command comes first: image, ports, line-check, info, write or history\n"
+     "qr5820: there is no option --force; the command comes first: image, ports, line-check, info, write, history, station or doctor\n"
      "See `qr5820 --help`.\n"),
     ("write without a port", ["write"],
      "qr5820 write: --port DEVICE is needed: device path (e.g. /dev/ttyUSB0) or port number (see `qr5820 ports`); "

@@ -19,21 +19,26 @@ std::string BeginRecords(const std::vector<RadioSession*>& sessions) {
 
 }  // namespace
 
+RecordTemplate MakeRecordTemplate(const AttemptRunner& runner, RecordKind kind, const RecordedFirmware& firmware) {
+    RecordTemplate made;
+    made.base.kind = kind;
+    DescribeAttemptRunner(made.base, runner);
+    DescribeAttemptImage(made.base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, "");
+    // Tens of milliseconds of hashing, done while the radios are being searched for.
+    made.imageSha256 = std::async(std::launch::async, [file = firmware.file, embedded = firmware.embeddedFirmware] {
+        std::string cause;  // the file was read whole a moment ago; if it cannot be now, the record names none
+        return file.empty() ? EmbeddedFirmwareSha256(embedded) : FileSha256(file, cause);
+    });
+    return made;
+}
+
 std::unique_ptr<HistoryLog> StartRecords(const HistoryOptions& options, RecordKind kind, const RecordedFirmware& firmware,
                                          const std::vector<RadioSession*>& sessions, std::string& error) {
     std::unique_ptr<HistoryLog> log = OpenHistoryLog(options, error);
     if (!log) return nullptr;
 
-    HistoryRecord base;
-    base.kind = kind;
-    DescribeAttemptRunner(base, CommandLineRunner(options));
-    DescribeAttemptImage(base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, "");
-    // Tens of milliseconds of hashing, done while the radios are being searched for.
-    const std::shared_future<std::string> sha = std::async(std::launch::async, [file = firmware.file, embedded = firmware.embeddedFirmware] {
-        std::string cause;  // the file was read whole a moment ago; if it cannot be now, the record names none
-        return file.empty() ? EmbeddedFirmwareSha256(embedded) : FileSha256(file, cause);
-    });
-    for (RadioSession* session : sessions) session->RecordIn(*log, base, sha);
+    const RecordTemplate shared = MakeRecordTemplate(CommandLineRunner(options), kind, firmware);
+    for (RadioSession* session : sessions) session->RecordIn(*log, shared.base, shared.imageSha256);
 
     error = BeginRecords(sessions);
     if (!error.empty()) return nullptr;

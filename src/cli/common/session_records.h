@@ -6,6 +6,7 @@
 #include "cli/common/radio_session.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,15 @@ std::vector<RadioSession*> SessionsOf(const std::vector<std::unique_ptr<Session>
     for (const auto& session : sessions) radios.push_back(session.get());
     return radios;
 }
+
+// What every record of a command's radios shares: who runs it and with which firmware, the firmware's digest
+// computed off the write's path.
+struct RecordTemplate {
+    HistoryRecord base;
+    std::shared_future<std::string> imageSha256;
+};
+
+RecordTemplate MakeRecordTemplate(const AttemptRunner& runner, RecordKind kind, const RecordedFirmware& firmware);
 
 // Returns the history the records go to (null with --no-history, or with `error` set when a record cannot be
 // kept: the command must not start, and any record already begun has been ended).

@@ -20,7 +20,7 @@ namespace qr5820 {
 
 class Station {
 public:
-    // context: what every slot shares (its events, tally and hooks included).
+    // context: what every slot shares (its events, tally and history included).
     explicit Station(const SlotContext& context);
     ~Station();
 

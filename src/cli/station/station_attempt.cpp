@@ -7,6 +7,21 @@
 #include "update/write_operation.h"
 
 namespace qr5820 {
+namespace {
+
+// How a recorded attempt (a loader answered at a new radio) ended, in the history's words.
+RecordOutcome RecordOutcomeOf(AttemptResult::Kind kind) {
+    using Kind = AttemptResult::Kind;
+    switch (kind) {
+        case Kind::Completed: return RecordOutcome::Completed;
+        case Kind::Refused: return RecordOutcome::Refused;
+        case Kind::Canceled: return RecordOutcome::Canceled;
+        case Kind::Abandoned: return RecordOutcome::Abandoned;
+        default: return RecordOutcome::Failed;
+    }
+}
+
+}  // namespace
 
 // The Write's front end at a slot: its questions answered as the decision foresaw, its boxes and progress
 // passed on to the slot.
@@ -18,15 +33,18 @@ public:
 
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                              BoxButtons buttons) override {
+        BoxAnswer answer = BoxAnswer::Ok;
         if (buttons == BoxButtons::OkCancel) {
             // The decision stands on what the radio said a moment ago. A question it did not foresee means
             // another radio on the line: Cancel, and the slot reads the radio again.
             const bool foreseen =
                 title == kTitleVersionChange || (title == kTitleFirmwareTypeChange && typeChangeExpected);
-            return foreseen ? BoxAnswer::Ok : BoxAnswer::Cancel;
+            answer = foreseen ? BoxAnswer::Ok : BoxAnswer::Cancel;
+        } else {
+            attempt_.listener_.Box(title, text, icon);
         }
-        attempt_.listener_.Box(title, text, icon);
-        return BoxAnswer::Ok;
+        if (attempt_.recorder_) attempt_.recorder_->OnBox(text, buttons, answer);
+        return answer;
     }
 
     void SetProgressRange(int maximum) override { attempt_.listener_.ProgressRange(maximum); }
@@ -46,32 +64,28 @@ private:
 
 StationAttempt::StationAttempt(const AttemptSettings& settings, const UpdaterState& prepared,
                                AttemptListener& listener, PortTable& table, Clock& clock,
-                               std::unique_ptr<AttemptHook> hook)
+                               const AttemptRecording* recording)
     : RadioSession(settings.port, settings.firstBaud, prepared, "Writing", table),
       settings_(settings),
       listener_(listener),
       clock_(clock),
-      hook_(std::move(hook)) {
-    if (hook_) SetTransferListener(hook_.get());
-}
-
-void StationAttempt::OnStep(const std::string& name) {
-    RadioSession::OnStep(name);
-    if (hook_) hook_->OnStep(name);
-}
-
-void StationAttempt::OnBlock(const char* transfer, int number, int count) {
-    notes_.OnBlock(transfer, number, count);
-    if (hook_) hook_->OnBlock(transfer, number, count);
-}
+      recording_(recording) {}
 
 bool StationAttempt::MayTouchFlash() {
-    // The record comes first: a write whose record cannot be made does not begin.
-    return rule_.MayTouchFlash() && (!hook_ || hook_->MayTouchFlash());
+    if (!rule_.MayTouchFlash()) return false;
+    RecordFlashTouched();
+    return true;
 }
 
-void StationAttempt::OnExchange(const ExchangeReport& report) {
-    if (hook_) hook_->OnExchange(report);
+void StationAttempt::BeginRecording() {
+    if (!recording_) return;
+    HistoryRecord record = recording_->shared.base;
+    if (record.slot.empty()) record.slot = settings_.slot;  // a fixed port's slot has no USB socket path
+    RecordIn(recording_->log, std::move(record), recording_->shared.imageSha256);
+    HistoryProblem problem;
+    if (BeginRecord(problem)) return;
+    recordProblem_ = HistoryProblemText(problem);
+    recorder_.reset();
 }
 
 void StationAttempt::StepBegins(const std::string& name) {
@@ -79,7 +93,7 @@ void StationAttempt::StepBegins(const std::string& name) {
         answered_ = true;
         if (newRadio_) {
             listener_.RadioAnswered();
-            if (hook_) hook_->Began({settings_.slot, settings_.port, settings_.operatorName, settings_.batch});
+            BeginRecording();
         }
     }
     if (answered_ && newRadio_) listener_.StepBegins(name);
@@ -125,8 +139,14 @@ AttemptResult StationAttempt::Search() {
     result.loaderBaud = facts.loaderBaud;
     result.identity = facts.identity;
     const PolicyDecision decision = DecideWrite(facts, state_.mainVersion, state_.bootVersion, settings_.policy);
-    if (hook_) hook_->Identified(facts, decision);
     listener_.Decided(decision);
+    if (!recordProblem_.empty()) {
+        // A write whose record cannot be kept does not start.
+        result.kind = AttemptResult::Kind::Failed;
+        result.message = "Not written: the history cannot keep its record";
+        result.detail = recordProblem_;
+        return Finish(result);
+    }
     if (!decision.write) {
         result.kind = AttemptResult::Kind::Refused;
         result.message = decision.reason;
@@ -185,7 +205,8 @@ AttemptResult StationAttempt::Recheck(const RadioIdentity& known) {
 
 AttemptResult StationAttempt::Finish(AttemptResult result) {
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    if (hook_ && answered_ && newRadio_) hook_->Ended(EndOf(result));
+    if (recorder_) FinishRecord(RecordOutcomeOf(result.kind), result.kind == AttemptResult::Kind::Refused
+                                                                  ? result.message : result.detail);
     return result;
 }
 

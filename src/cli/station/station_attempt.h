@@ -6,7 +6,8 @@
 // writes. Each attempt runs on its slot's thread with its own state, link and interrupt rule.
 
 #include "cli/common/radio_session.h"
-#include "cli/station/attempt_hook.h"
+#include "cli/common/session_records.h"
+#include "cli/station/station_events.h"
 #include "station/write_policy.h"
 
 #include <array>
@@ -37,8 +38,12 @@ struct AttemptSettings {
     std::string port;         // what is opened
     uint32_t firstBaud = 0;   // the trial speed tried first: where the slot's last radio answered
     WritePolicy policy;
-    std::string operatorName;
-    std::string batch;
+};
+
+// Where the attempts at new radios are recorded: the history, and what all the station's records share.
+struct AttemptRecording {
+    HistoryLog& log;
+    RecordTemplate shared;
 };
 
 struct AttemptResult {
@@ -63,9 +68,9 @@ struct AttemptResult {
 
 class StationAttempt : public RadioSession {
 public:
-    // hook: where this attempt is recorded; may be null.
+    // recording: where an attempt at a new radio is recorded, from the moment its loader answers; null: nowhere.
     StationAttempt(const AttemptSettings& settings, const UpdaterState& prepared, AttemptListener& listener,
-                   PortTable& table, Clock& clock, std::unique_ptr<AttemptHook> hook);
+                   PortTable& table, Clock& clock, const AttemptRecording* recording);
 
     AttemptResult Search();
     AttemptResult Recheck(const RadioIdentity& known);
@@ -73,11 +78,8 @@ public:
     // From any thread: stops the attempt if the flash is untouched; true when it did.
     bool CancelBeforeFlash() { return rule_.CancelBeforeFlash(); }
 
-    // WriteObserver and ExchangeObserver, passed on to the hook.
-    void OnStep(const std::string& name) override;
-    void OnBlock(const char* transfer, int number, int count) override;
+    // WriteObserver: the first erase waits for the record to say so on disk.
     bool MayTouchFlash() override;
-    void OnExchange(const ExchangeReport& report) override;
 
 private:
     class Answers;
@@ -87,13 +89,16 @@ private:
     AttemptResult Unanswered(const SurveyReport& report);
     AttemptResult Write(Radio& radio, AttemptResult result);
     AttemptResult Finish(AttemptResult result);
+    // A loader answered at a new radio: its record begins. False when it cannot be kept (recordProblem_ says why).
+    void BeginRecording();
     void Notice(const std::string&) override {}  // a station's search is quiet
     void StepBegins(const std::string& name) override;
 
     AttemptSettings settings_;
     AttemptListener& listener_;
     Clock& clock_;
-    std::unique_ptr<AttemptHook> hook_;
+    const AttemptRecording* recording_;
+    std::string recordProblem_;  // the record of this attempt could not be made: nothing is written
     bool newRadio_ = false;
     bool answered_ = false;    // a loader answered and its identity was asked for
     std::string heldDetail_;   // another program holds the port

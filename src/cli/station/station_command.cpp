@@ -3,6 +3,7 @@
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
 #include "cli/common/port_arguments.h"
+#include "cli/common/session_records.h"
 #include "cli/common/shared_options.h"
 #include "cli/station/live_table.h"
 #include "cli/station/plain_lines.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace qr5820 {
@@ -124,8 +126,7 @@ CLI::App* AddStationCommand(CLI::App& app, StationCommandOptions& options, PortT
         ->type_name("N")
         ->check(WholeNumberIn(1, 7, "a speed code"));
     AddEntrySpeedOption(*station, options.entrySpeed);
-    station->add_option("--operator", options.operatorName, "Who works at the bench, for the history");
-    station->add_option("--batch", options.batch, "A label for this run's radios, for the history");
+    AddHistoryOptions(*station, options.history, /*recording=*/true);
     AddJsonFlag(*station, options.json, "JSON Lines on stdout, one object per event with its slot; control lines on stdin");
     station->footer(
         "Nothing is written that was not armed: devices there at the start are left alone, a disarmed slot is "
@@ -158,6 +159,21 @@ int RunStationCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFir
         return kExitError;
     }
 
+    // Every attempt at a radio is recorded; a station whose history cannot be kept does not start.
+    std::string historyError;
+    const std::unique_ptr<HistoryLog> history = OpenHistoryLog(options.history, historyError);
+    if (!historyError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kCommand, historyError.c_str());
+        return kExitUsage;
+    }
+    std::optional<AttemptRecording> recording;
+    if (history) {
+        AttemptRunner runner = CommandLineRunner(options.history);
+        runner.frontEnd = "station";
+        recording.emplace(AttemptRecording{
+            *history, MakeRecordTemplate(runner, RecordKind::Write, {prepared, options.file, embeddedFirmware})});
+    }
+
     // Before any thread starts: the threads started later leave the signals to the watch's own.
     InterruptTarget target;
     InterruptWatch interrupts([&target] { target.Interrupt(); });
@@ -166,8 +182,8 @@ int RunStationCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFir
     StationTally tally;
     SleepingClock clock(SystemClock());
     const WritePolicy policy{options.rewriteSame, options.downgrade, options.typeChange, options.boot};
-    const SlotContext context{prepared, policy, options.includePresent, options.entrySpeed, options.operatorName,
-                              options.batch, *events, tally, table, clock, /*hooks=*/nullptr, {}};
+    const SlotContext context{prepared, policy, options.includePresent, options.entrySpeed, *events, tally, table,
+                              clock, recording ? &*recording : nullptr, {}};
     Station station(context);
     if (options.boot) events->Notice(kTextBootCheckEnabled);
     if (options.watch) {

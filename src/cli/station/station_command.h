@@ -1,6 +1,7 @@
 #pragma once
 // `qr5820 station`: a bench that writes every radio plugged into it, one slot never stopping another.
 
+#include "cli/common/history_options.h"
 #include "image/firmware_image.h"
 #include "update/speed_defaults.h"
 
@@ -32,8 +33,7 @@ struct StationCommandOptions {
     int normalCode = kDefaultNormalSpeedCode;
     int highCode = kDefaultHighSpeedCode;
     uint32_t entrySpeed = 0;
-    std::string operatorName;
-    std::string batch;
+    HistoryOptions history;          // --history, --no-history, --operator, --batch, --history-server
     bool json = false;
 };
 

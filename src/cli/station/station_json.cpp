@@ -84,7 +84,7 @@ void StationJson::Totals(const StationTotals& totals) {
 
 void StationJson::Close() {
     std::lock_guard lock(mutex_);
-    JsonObject summary = JsonEvent("summary");
+    JsonObject summary = Event("summary", SlotView{});
     summary.Integer("completed", totals_.completed)
         .Integer("failed", totals_.failed)
         .Integer("refused", totals_.refused)

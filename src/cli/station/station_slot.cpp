@@ -117,7 +117,7 @@ void StationSlot::CancelAttempt() {
 }
 
 AttemptSettings StationSlot::Settings() const {
-    return AttemptSettings{name_, port_, rememberedBaud_, context_.policy, context_.operatorName, context_.batch};
+    return AttemptSettings{name_, port_, rememberedBaud_, context_.policy};
 }
 
 void StationSlot::Run() {
@@ -134,11 +134,10 @@ void StationSlot::Run() {
             continue;
         }
         const bool newRadio = action == SlotAction::Search;
-        std::unique_ptr<AttemptHook> hook =
-            newRadio && context_.hooks ? context_.hooks->ForAttempt(name_) : std::unique_ptr<AttemptHook>();
         AttemptListener& listener = *this;
         attempt_ = std::make_unique<StationAttempt>(Settings(), context_.prepared, listener, context_.table,
-                                                    context_.clock, std::move(hook));
+                                                    context_.clock,
+                                                    newRadio ? context_.recording : nullptr);
         StationAttempt& attempt = *attempt_;
         const auto roundStart = std::chrono::steady_clock::now();
         lock.unlock();

@@ -4,7 +4,6 @@
 // happened (a device came or went, a key, an interrupt); it decides nothing else of theirs, and one slot's
 // failure never touches another.
 
-#include "cli/station/attempt_hook.h"
 #include "cli/station/station_attempt.h"
 #include "cli/station/station_events.h"
 #include "cli/station/station_tally.h"
@@ -21,19 +20,17 @@
 
 namespace qr5820 {
 
-// What every slot of a station shares; read-only but for the events, the tally and the hooks.
+// What every slot of a station shares; read-only but for the events and the tally.
 struct SlotContext {
     const UpdaterState& prepared;
     WritePolicy policy;
     bool includePresent = false;
     uint32_t entrySpeed = 0;  // the trial speed tried first until a radio answers
-    std::string operatorName;
-    std::string batch;
     StationEvents& events;
     StationTally& tally;
     PortTable& table;
     Clock& clock;
-    AttemptHooks* hooks = nullptr;      // where attempts are recorded; null: nowhere
+    const AttemptRecording* recording = nullptr;  // where attempts at new radios are recorded; null: nowhere
     std::function<void()> attemptEnded;  // after each attempt, for the command that waits for the last one
 };
 
