@@ -3,11 +3,13 @@
 fresh wine prefix, and the Windows program lists it, writes through it, and stops on a wrong model and on a
 question without a terminal
 or on Ctrl+C; a folder or a file given as the port is named as no serial device; `qr5820.exe station` writes
-the radios that come to two fixed COM slots.
+the radios that come to two fixed COM slots; every attempt is in the history, where Windows keeps a user's
+data, and `qr5820.exe history` shows it.
 
 usage: wine_test.py NATIVE_BUILD WINDOWS_BUILD
 Exit 0 when every case passes; 1 on a failure; 2 when the set-up (wine, the radio) failed."""
 
+import glob
 import json
 import os
 import re
@@ -174,6 +176,29 @@ def wrong_model_is_an_error(wine, exe, _radios):
         fail("a wrong model did not end in its message and status 1\n" + report(result))
 
 
+def history_holds_every_attempt(wine, exe):
+    """The attempts above, each once, in %LOCALAPPDATA%\\qr5820\\history.sqlite of the prefix."""
+    files = glob.glob(os.path.join(wine.prefix, "drive_c", "users", "*", "AppData", "Local", "qr5820",
+                                   "history.sqlite"))
+    if len(files) != 1:
+        fail("no history file in the user's local application data: %s" % files)
+    result = qr5820(wine, exe, "history", "--json")
+    if result.returncode != 0:
+        fail("qr5820.exe history did not read the history\n" + report(result))
+    records = [json.loads(line) for line in result.stdout.splitlines()]
+    seen = sorted((r["front_end"], r["port"], r["outcome"]) for r in records if r["kind"] == "write")
+    first, second = STATION_PORTS
+    wanted = sorted([("cli", str(WRITE_PORT), "canceled"), ("cli", str(SILENT_PORT), "canceled"),
+                     ("cli", "COM%d" % WRONG_MODEL_PORT, "refused"), ("cli", str(WRITE_PORT), "completed"),
+                     ("station", "COM%d" % first, "completed"), ("station", "COM%d" % second, "completed")])
+    if seen != wanted:
+        fail("the history's write records are not the attempts made\nwanted %s\n%s" % (wanted, report(result)))
+    written = [r for r in records if r["outcome"] == "completed" and r["kind"] == "write"]
+    if any(r["written_firmware_version"] != r["image_version"] or not r["flash_touched"] for r in written):
+        fail("a completed record does not say what was written\n" + report(result))
+    print("history under wine: %d records in %s" % (len(records), files[0]))
+
+
 def main():
     if len(sys.argv) != 3:
         setup_failure(__doc__)
@@ -208,6 +233,7 @@ def main():
                 interrupt_before_the_flash_cancels(wine, exe, radios)
                 writes_the_whole_firmware(wine, exe, radios, srec)
                 station_writes_the_radios_that_come(wine, exe, radios, srec)
+                history_holds_every_attempt(wine, exe)
             finally:
                 wine.stop()
                 for r in radios.values():
