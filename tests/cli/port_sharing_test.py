@@ -115,6 +115,23 @@ def unseen_holders_ok_goes_on(args, tmp):
            report(result))
 
 
+def station_leaves_a_port_with_unseen_holders_alone(args, tmp):
+    # Nobody is asked at a station: its slot says why and never writes, round after round.
+    with Radio(args, tmp) as radio:
+        share_with_bench_user(radio.path)
+        with RootHolder(radio.path):
+            station = as_bench_user(args, "station", "--port", radio.path, "--json", "--no-history",
+                                    stdin=subprocess.PIPE)
+            said = wait_for_line(station.stdout, "Not written: programs of other users could not be checked for "
+                                 + radio.path, timeout_s=TIMEOUT_S)
+            station.stdin.write('{"control":"stop"}\n')
+            station.stdin.flush()
+            result = finish(station)
+    expect(result.returncode == 0, said + report(result))
+    expect("--unchecked-holders-ok" in said, said)
+    expect(untouched_by_updater(radio), radio.transcript())
+
+
 def seen_holder_is_refused_at_open(args, tmp):
     # The same holder as the user's own program: seen, so the write refuses it whatever the flags say.
     with Radio(args, tmp) as radio:
@@ -172,7 +189,7 @@ def vanished_device_is_named(args, tmp):
 
 CASES = {f.__name__: f for f in (unseen_root_holder_is_not_shared, unseen_holders_ok_goes_on,
                                  seen_holder_is_refused_at_open, ignored_signals_stay_ignored,
-                                 vanished_device_is_named)}
+                                 vanished_device_is_named, station_leaves_a_port_with_unseen_holders_alone)}
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 #include "cli/station/station_attempt.h"
 
+#include "cli/common/other_users_check.h"
 #include "cli/common/port_messages.h"
+#include "platform/port_status.h"
+#include "update/port_sharing.h"
 #include "update/messages.h"
 #include "update/prewrite_steps.h"
 #include "update/step_names.h"
@@ -102,11 +105,15 @@ void StationAttempt::StepBegins(const std::string& name) {
 SurveyReport StationAttempt::Survey(Radio& radio, RadioFacts& facts, bool newRadio) {
     started_ = std::chrono::steady_clock::now();
     newRadio_ = newRadio;
-    // Privileged programs pass the kernel's exclusive mode; a port another program holds is never shared.
-    if (const std::string held = HeldByOthersDetail(devicePath_); !held.empty()) {
-        heldDetail_ = held;
-        return {SurveyOutcome::Failed, ResultPortOpenFailed};
-    }
+    // Privileged programs pass the kernel's exclusive mode; a port another program holds is never shared,
+    // nor one that programs of other users might hold unseen, unless the bench said go.
+    const HolderSearch search = devicePath_.empty() ? HolderSearch{} : SearchPortHolders(devicePath_);
+    if (!search.holders.empty())
+        heldDetail_ = "Cannot open " + devicePath_ + ": " + InUseText(search.holders);
+    else if (!search.Complete() && !settings_.uncheckedHoldersOk)
+        heldDetail_ = "Not written: programs of other users could not be checked for " + devicePath_ +
+                      "; run as root, or give " + kUncheckedHoldersOkOption + " once no other program uses the port.";
+    if (!heldDetail_.empty()) return {SurveyOutcome::Failed, ResultPortOpenFailed};
     return SurveyRadio(radio.updater, facts, SurveyEnd::OwnModelOnly);
 }
 

@@ -38,6 +38,7 @@ struct AttemptSettings {
     std::string port;         // what is opened
     uint32_t firstBaud = 0;   // the trial speed tried first: where the slot's last radio answered
     WritePolicy policy;
+    bool uncheckedHoldersOk = false;  // other users' programs that could not be checked do not stop it
 };
 
 // Where the attempts at new radios are recorded: the history, and what all the station's records share.

@@ -2,6 +2,7 @@
 
 #include "cli/common/exit_status.h"
 #include "cli/common/firmware_choice.h"
+#include "cli/common/other_users_check.h"
 #include "cli/common/port_arguments.h"
 #include "cli/common/session_records.h"
 #include "cli/common/shared_options.h"
@@ -110,6 +111,7 @@ CLI::App* AddStationCommand(CLI::App& app, StationCommandOptions& options, PortT
     station->add_option("--only", options.only, "Use only adapters with these USB ids (VID:PID, repeatable)")
         ->allow_extra_args(false)
         ->check(CLI::Validator(CheckUsbId, "VID:PID"));
+    AddUncheckedHoldersOkOption(*station, options.uncheckedHoldersOk);
     station->add_flag("--rewrite-same", options.rewriteSame, "Also write radios that hold the same version");
     station->add_flag("--downgrade", options.downgrade, "Also write radios that hold a later version");
     station->add_flag("--type-change", options.typeChange, "Also write radios of another firmware type");
@@ -182,8 +184,9 @@ int RunStationCommand(FirmwareImage& image, std::span<const uint8_t> embeddedFir
     StationTally tally;
     SleepingClock clock(SystemClock());
     const WritePolicy policy{options.rewriteSame, options.downgrade, options.typeChange, options.boot};
-    const SlotContext context{prepared, policy, options.includePresent, options.entrySpeed, *events, tally, table,
-                              clock, recording ? &*recording : nullptr, {}};
+    const SlotContext context{prepared,    policy, options.includePresent, options.entrySpeed,
+                              options.uncheckedHoldersOk, *events, tally, table, clock,
+                              recording ? &*recording : nullptr, {}};
     Station station(context);
     if (options.boot) events->Notice(kTextBootCheckEnabled);
     if (options.watch) {

@@ -23,6 +23,7 @@ struct StationCommandOptions {
     std::string folder;              // its folder (Linux)
     std::vector<std::string> ports;  // --port: fixed slots
     bool includePresent = false;
+    bool uncheckedHoldersOk = false;
     std::vector<std::string> only;   // VID:PID
     bool rewriteSame = false;
     bool downgrade = false;

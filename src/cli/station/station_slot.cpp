@@ -117,7 +117,7 @@ void StationSlot::CancelAttempt() {
 }
 
 AttemptSettings StationSlot::Settings() const {
-    return AttemptSettings{name_, port_, rememberedBaud_, context_.policy};
+    return AttemptSettings{name_, port_, rememberedBaud_, context_.policy, context_.uncheckedHoldersOk};
 }
 
 void StationSlot::Run() {

@@ -26,6 +26,7 @@ struct SlotContext {
     WritePolicy policy;
     bool includePresent = false;
     uint32_t entrySpeed = 0;  // the trial speed tried first until a radio answers
+    bool uncheckedHoldersOk = false;
     StationEvents& events;
     StationTally& tally;
     PortTable& table;
