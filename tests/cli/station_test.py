@@ -241,8 +241,9 @@ def fixed_port_writes_each_arrival_once(args, tmp):
     expect(len(radio.events("verify")) == 2, radio.transcript())
     # Two arrivals, two records: the looks at the radio that stayed are none.
     shown = subprocess.run([args.qr5820, "history", "--json"], capture_output=True, text=True, timeout=60)
-    outcomes = [json.loads(line)["outcome"] for line in shown.stdout.splitlines()]
-    expect(outcomes == ["completed", "completed"], shown.stdout + shown.stderr)
+    found = [json.loads(line) for line in shown.stdout.splitlines()]
+    expect([(r["outcome"], r["port"], r["slot"]) for r in found] == [("completed", radio.path, "")] * 2,
+           shown.stdout + shown.stderr)
 
 
 def history_that_cannot_be_kept_stops_the_station(args, tmp):

@@ -83,7 +83,8 @@ bool StationAttempt::MayTouchFlash() {
 void StationAttempt::BeginRecording() {
     if (!recording_) return;
     HistoryRecord record = recording_->shared.base;
-    if (record.slot.empty()) record.slot = settings_.slot;  // a fixed port's slot has no USB socket path
+    // A watched slot is named by its entry in the folder; a fixed one is its port, said once already.
+    if (record.slot.empty() && settings_.slot != settings_.port) record.slot = settings_.slot;
     RecordIn(recording_->log, std::move(record), recording_->shared.imageSha256);
     HistoryProblem problem;
     if (BeginRecord(problem)) return;
