@@ -21,7 +21,7 @@ LAYERS = {
     "update":         ["protocol", "image"],
     "history":        ["update"],
     "resources":      [],
-    "desktop":        ["update"],
+    "desktop":        ["update", "history"],
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
     "cli/terminal":   ["image"],

@@ -1,7 +1,5 @@
 #include "cli/common/session_records.h"
 
-#include <future>
-
 namespace qr5820 {
 namespace {
 
@@ -28,11 +26,7 @@ std::unique_ptr<HistoryLog> StartRecords(const HistoryOptions& options, RecordKi
     base.kind = kind;
     DescribeAttemptRunner(base, CommandLineRunner(options));
     DescribeAttemptImage(base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, "");
-    // Tens of milliseconds of hashing, done while the radios are being searched for.
-    const std::shared_future<std::string> sha = std::async(std::launch::async, [file = firmware.file, embedded = firmware.embeddedFirmware] {
-        std::string cause;  // the file was read whole a moment ago; if it cannot be now, the record names none
-        return file.empty() ? EmbeddedFirmwareSha256(embedded) : FileSha256(file, cause);
-    });
+    const std::shared_future<std::string> sha = ImageSha256Later(firmware.file, firmware.embeddedFirmware);
     for (RadioSession* session : sessions) session->RecordIn(*log, base, sha);
 
     error = BeginRecords(sessions);
