@@ -4,6 +4,7 @@
 #include "desktop/main_view.h"
 #include "desktop/shown_text.h"
 #include "desktop/special_settings_behaviour.h"
+#include "history/history_store.h"
 #include "update/image_state.h"
 #include "update/port_sharing.h"
 #include "update/special_settings.h"
@@ -45,7 +46,9 @@ MainDialogBehaviour::MainDialogBehaviour(MainView& view, LoaderLink& link, Firmw
           [this](const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) {
               return ShowBox(text, title, icon, buttons);
           }),
-      updater_(state_, link, frontEnd_) {
+      recordedUi_(frontEnd_, nullptr),
+      updater_(state_, link, recordedUi_),
+      history_(DefaultHistoryPath()) {
     // A face's controls start enabled; the start-up decides from there.
     enabled_.fill(true);
 }
@@ -90,7 +93,9 @@ void MainDialogBehaviour::OnWrite() {
     const HolderSearch sharing = SearchPortHolders(path);
     if (const std::string notice = UncheckedHoldersText({path}, sharing); !notice.empty())
         std::fprintf(stderr, "%s\n%s\n", kTitleUncheckedHolders, notice.c_str());
+    RecordedWrite record(history_, updater_, recordedUi_, embeddedFirmware_);
     const WriteReport report = qr5820::OnWrite(updater_);
+    record.Finish(report);
     if (report.code == ResultPortOpenFailed && !sharing.holders.empty())
         std::fprintf(stderr, "Cannot open %s: %s\n", path.c_str(), InUseText(sharing.holders).c_str());
 }

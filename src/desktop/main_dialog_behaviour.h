@@ -2,11 +2,13 @@
 // The main dialog's rules, whichever toolkit draws it: the start-up in its fixed order (defaults,
 // the words "set" and "boot", the embedded image, the title, the banner during the port probe, the
 // enable and visibility rules, the speed list), the handlers of its controls, the Special Settings
-// round trip, the exit rules and the lock lists of a Write. It owns the updater state; the link and
-// the image belong to main.
+// round trip, the exit rules and the lock lists of a Write, and each Write's record in the history. It owns
+// the updater state; the link and the image belong to main.
 
 #include "desktop/dialog_controls.h"
 #include "desktop/dialog_front_end.h"
+#include "desktop/write_history.h"
+#include "history/recording_front_end.h"
 #include "image/firmware_image.h"
 #include "protocol/loader_link.h"
 #include "update/updater.h"
@@ -72,7 +74,9 @@ private:
 
     UpdaterState state_;
     DialogFrontEnd frontEnd_;
+    RecordingFrontEnd recordedUi_;  // the boxes of a Write reach its record too
     Updater updater_;
+    WriteHistory history_;
     // What the view was last told, so that the rules can read it back.
     std::array<bool, kMainControlCount> enabled_;
     int comPort_ = 0;

@@ -66,4 +66,11 @@ std::string EmbeddedFirmwareSha256(std::span<const uint8_t> embeddedFirmware) {
     return Sha256Hex(text);
 }
 
+std::shared_future<std::string> ImageSha256Later(const std::string& file, std::span<const uint8_t> embeddedFirmware) {
+    return std::async(std::launch::async, [file, embeddedFirmware] {
+        std::string cause;
+        return file.empty() ? EmbeddedFirmwareSha256(embeddedFirmware) : FileSha256(file, cause);
+    });
+}
+
 }  // namespace qr5820

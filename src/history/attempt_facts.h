@@ -6,6 +6,7 @@
 #include "update/updater_state.h"
 
 #include <cstdint>
+#include <future>
 #include <span>
 #include <string>
 
@@ -35,5 +36,9 @@ std::string FileSha256(const std::string& path, std::string& cause);
 // The SHA-256 of the embedded firmware's S-record text as a file of it would hold it (unscrambled), so that
 // it matches the release file it was built from.
 std::string EmbeddedFirmwareSha256(std::span<const uint8_t> embeddedFirmware);
+// The SHA-256 of the file, or of the embedded firmware when `file` is empty, computed on a thread of its own
+// (tens of milliseconds) while the radio is searched for. A file that cannot be read now gives an empty
+// digest: it was read whole a moment ago, and the record then names none.
+std::shared_future<std::string> ImageSha256Later(const std::string& file, std::span<const uint8_t> embeddedFirmware);
 
 }  // namespace qr5820

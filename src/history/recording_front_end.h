@@ -12,6 +12,9 @@ public:
     // recorder may be null: then this is the front end alone.
     RecordingFrontEnd(FrontEnd& shown, AttemptRecorder* recorder) : shown_(shown), recorder_(recorder) {}
 
+    // A front end that outlives its attempts (the desktop dialog's) is told each one's record; null: none.
+    void SetRecorder(AttemptRecorder* recorder) { recorder_ = recorder; }
+
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                              BoxButtons buttons) override {
         const BoxAnswer answer = shown_.ShowMessageBox(text, title, icon, buttons);

@@ -22,7 +22,7 @@ LAYERS = {
     "history":        ["update"],
     "resources":      [],
     "station":        ["update"],
-    "desktop":        ["update"],
+    "desktop":        ["update", "history"],
     "app":            ["desktop", "resources"],
     "winapp":         ["desktop", "resources"],
     "cli/terminal":   ["image"],

@@ -54,10 +54,10 @@ def session(windows_build, name, radio_program, *radio_options, framed=False):
         setup_failure(str(error))
 
 
-def start(x, wine, exe, *words):
+def start(x, wine, exe, *words, env=None):
     """Starts the program with command-line words, each "set" or "boot", and answers the box that each brings
-    before the main window shows; the process and the main window."""
-    program = wine.popen(["wine", exe, *words], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    before the main window shows; the process and the main window. env: variables added to the prefix's."""
+    program = wine.popen(["wine", exe, *words], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
     try:
         for _ in words:

@@ -6,12 +6,14 @@ drop down), Cancel at the version question leaves the radio's flash untouched, t
 open through a refused log-off and another program's close request until the person answers it, a Write
 through the COM port that leads to a virtual radio completes while close requests and the session's end are
 refused and no text shows selected in the read-only checksum box, and Exit with OK ends the program with
-status 0.
+status 0. Both Writes are recorded in the history file that QR5820_HISTORY names, as the native `qr5820
+history` reads it.
 
 usage: desktop_test.py NATIVE_BUILD WINDOWS_BUILD
 Screenshots of a failure, the radio's dump and transcript stay in WINDOWS_BUILD/desktop-test/.
 Exit 0 when every case passes; 1 on a failure; 2 when the set-up (Xvfb, xdotool, wine, the radio) failed."""
 
+import json
 import os
 import re
 import subprocess
@@ -218,9 +220,33 @@ def exit_with_ok_ends_the_program(x, main, program):
     print("Escape and OK at %r: the program ended with status 0" % CONFIRMATION)
 
 
-def run_cases(x, wine, exe, radio, version, srec):
+def windows_path(path):
+    """A file of this machine as a Windows program under wine names it: on drive Z:, the root folder."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def history_holds_both_writes(cli, history, version):
+    result = subprocess.run([cli, "history", "--json", "--history", history], capture_output=True, text=True,
+                            timeout=60)
+    if result.returncode != 0:
+        fail("qr5820 history could not read the desktop program's history\n" + report(result))
+    records = [json.loads(line) for line in result.stdout.splitlines()]
+    # Newest first: the Write that completed, then the one canceled at the version question.
+    if [r["outcome"] for r in records] != ["completed", "canceled"]:
+        fail("the history does not hold a completed and a canceled Write:\n" + result.stdout)
+    done, canceled = records
+    expected = {"kind": "write", "front_end": "desktop", "program": "qr5820-updater", "port": str(RADIO_PORT),
+                "written_firmware_version": version, "image_source": "embedded", "flash_touched": True}
+    if not expected.items() <= done.items() or not done["written_boot_version"] or not done["firmware_version"]:
+        fail("the completed Write's record is not as expected %s:\n%s" % (expected, json.dumps(done, indent=1)))
+    if not canceled["cancel_question"] or canceled["flash_touched"] or canceled["front_end"] != "desktop":
+        fail("the canceled Write's record does not name its question:\n" + json.dumps(canceled, indent=1))
+    print("history: the completed Write (%s written) and the canceled one, front end desktop" % version)
+
+
+def run_cases(x, wine, exe, radio, version, srec, history):
     # "boot": the Write checks the radio's boot program and rewrites it.
-    program, main = desktop_session.start(x, wine, exe, "boot")
+    program, main = desktop_session.start(x, wine, exe, "boot", env={"QR5820_HISTORY": windows_path(history)})
     try:
         title_names_the_version(x, main, version)
         # At start the keyboard focus is on the port list.
@@ -254,7 +280,9 @@ def main():
     # answers at the first trial speed, so the loader search costs no time.
     with desktop_session.session(windows, "desktop-test", radio_program, "--boot-version", "B0.90.00",
                                  "--entry-baud", "9600") as (x, wine, radio):
-        run_cases(x, wine, exe, radio, version, srec)
+        history = os.path.join(windows, "desktop-test", "history.sqlite")
+        run_cases(x, wine, exe, radio, version, srec, history)
+        history_holds_both_writes(cli, history, version)
     print("qr5820-updater.exe under wine: all cases passed in %.1f s" % (time.monotonic() - started))
 
 

@@ -1,7 +1,5 @@
 #include "cli/common/session_records.h"
 
-#include <future>
-
 namespace qr5820 {
 namespace {
 
@@ -24,11 +22,7 @@ RecordTemplate MakeRecordTemplate(const AttemptRunner& runner, RecordKind kind, 
     made.base.kind = kind;
     DescribeAttemptRunner(made.base, runner);
     DescribeAttemptImage(made.base, firmware.prepared, firmware.file.empty() ? "embedded" : firmware.file, "");
-    // Tens of milliseconds of hashing, done while the radios are being searched for.
-    made.imageSha256 = std::async(std::launch::async, [file = firmware.file, embedded = firmware.embeddedFirmware] {
-        std::string cause;  // the file was read whole a moment ago; if it cannot be now, the record names none
-        return file.empty() ? EmbeddedFirmwareSha256(embedded) : FileSha256(file, cause);
-    });
+    made.imageSha256 = ImageSha256Later(firmware.file, firmware.embeddedFirmware);
     return made;
 }
 
