@@ -1,6 +1,7 @@
 #include "desktop/write_history.h"
 
 #include "history/attempt_facts.h"
+#include "history/history_sharing.h"
 
 #include <cstdio>
 
@@ -44,6 +45,11 @@ HistoryLog* WriteHistory::Log() {
         return nullptr;
     }
     log_->SetProblemSink([](const std::string& text) { TellHistoryProblem(text); });
+    // The bench's shared server, as QR5820_HISTORY_SERVER or the config file name it; the records stay in the
+    // file meanwhile, so a server that cannot be used costs the Write nothing.
+    std::string error;
+    if (!ShareHistory(*log_, "", [](const std::string& text) { TellHistoryProblem(text); }, error))
+        TellHistoryProblem(error, "; the records stay on this machine");
     return log_.get();
 }
 

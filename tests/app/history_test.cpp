@@ -15,7 +15,13 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#ifdef QR5820_WITH_HISTORY_SERVER
+#include "support/postgres_server.h"
+#endif
 
 namespace qr5820::test {
 namespace {
@@ -178,6 +184,31 @@ INSTANTIATE_TEST_SUITE_P(Files, DesktopHistoryUnusable,
                          ::testing::Values(UnusableCase{"FolderInItsPlace", true},
                                            UnusableCase{"FileOfAnotherProgram", false}),
                          [](const ::testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+#ifdef QR5820_WITH_HISTORY_SERVER
+// A bench that shares its history: the Write's record reaches the server that QR5820_HISTORY_SERVER names.
+TEST_F(DesktopHistory, AWriteReachesTheBenchesServer) {
+    PostgresServer server;
+    ASSERT_TRUE(server.ok()) << server.problem();
+    qputenv("QR5820_HISTORY_SERVER", QByteArray::fromStdString(server.Conninfo()));
+    StartRadio();
+    Start();
+    Find<QPushButton>("writeButton")->click();
+    qunsetenv("QR5820_HISTORY_SERVER");
+    ASSERT_EQ(answerer.boxes.back().text, "Writing completed.");
+
+    // The sender works on its own thread: wait for the record's last state there.
+    const std::vector<std::vector<std::string>> wanted{{"completed", "desktop", "Writing completed."}};
+    std::vector<std::vector<std::string>> rows;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        rows.clear();
+        if (server.Admin("SELECT outcome, front_end, message FROM attempts", &rows) && rows == wanted) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(rows, wanted);
+}
+#endif
 
 }  // namespace
 }  // namespace qr5820::test

@@ -2,6 +2,7 @@
 
 #include "cli/common/shared_history.h"
 #include "cli/common/shared_options.h"
+#include "history/history_sharing.h"
 
 #include <cstdio>
 
@@ -35,7 +36,9 @@ std::unique_ptr<HistoryLog> OpenHistoryLog(const HistoryOptions& options, std::s
         return nullptr;
     }
     log->SetProblemSink([](const std::string& text) { std::fprintf(stderr, "qr5820: %s\n", text.c_str()); });
-    if (!ShareHistory(*log, options.server, error)) return nullptr;
+    if (!ShareHistory(*log, options.server, [](const std::string& text) { std::fprintf(stderr, "qr5820: %s\n", text.c_str()); },
+                      error))
+        return nullptr;
     return log;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The shared history on a PostgreSQL server, as the command line uses it: the sender behind a command's
-// history, `qr5820 history sync` and `qr5820 history --server`. The server is named by --history-server,
+// The shared history on a PostgreSQL server, as the command line reads and sends it: `qr5820 history sync`
+// and `qr5820 history --server` (the sender behind every history is history/history_sharing.h). The server is named by --history-server,
 // QR5820_HISTORY_SERVER or a line of the config file. shared_history_server.cpp does it; a build without the
 // server (Windows) has shared_history_absent.cpp, which says so.
 
@@ -16,10 +16,6 @@ namespace qr5820 {
 
 // --history-server CONNINFO.
 void AddHistoryServerOption(CLI::App& command, std::string& conninfo);
-
-// Sends the records of `log` to the server the settings name, on a thread of its own; nothing when none is
-// named. False with `error` when the settings cannot be read (or this build has no server).
-bool ShareHistory(HistoryLog& log, const std::string& option, std::string& error);
 
 // `qr5820 history sync`: what waits in the file goes now. The count sent, or -1 with `error`; `error` may also
 // name records that the server would not take (they keep waiting).

@@ -12,13 +12,6 @@ void AddHistoryServerOption(CLI::App& command, std::string& conninfo) {
     command.add_option("--history-server", conninfo, "Not in this build: it keeps its history on this machine");
 }
 
-// An environment variable or config file meant for other benches is no reason to stop a write here.
-bool ShareHistory(HistoryLog&, const std::string& option, std::string& error) {
-    if (option.empty()) return true;
-    error = kNoServer;
-    return false;
-}
-
 int SyncSharedHistory(HistoryStore&, const std::string&, std::string& error) {
     error = kNoServer;
     return -1;
