@@ -55,6 +55,7 @@ void Sha256::Compress(const uint8_t* block) {
 }
 
 void Sha256::Add(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // an empty span may have no data pointer, which memcpy must not be given
     totalBytes_ += bytes.size();
     size_t offset = 0;
     if (pendingSize_ > 0) {
