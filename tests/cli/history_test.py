@@ -72,11 +72,12 @@ def write_leaves_one_record(args, tmp):
 
 
 def radios_at_once_and_a_second_process(args, tmp):
-    radios = [Radio(args, tmp, name="radio%d" % i) for i in range(3)]
+    radios = [Radio(args, tmp, name="radio%d" % i) for i in range(9)]
     try:
-        # Two radios in one process while a second process writes the third.
-        other = start_write(args, "--port", radios[2].path, "--yes")
-        result = write(args, "--port", radios[0].path, "--port", radios[1].path, "--yes")
+        # Eight radios in one process while a second process writes the ninth.
+        other = start_write(args, "--port", radios[8].path, "--yes")
+        ports = [option for radio in radios[:8] for option in ("--port", radio.path)]
+        result = write(args, *ports, "--yes")
         other_out, other_err = other.communicate(timeout=300)
     finally:
         for radio in radios:
@@ -85,7 +86,7 @@ def radios_at_once_and_a_second_process(args, tmp):
     expect(other.returncode == 0, other_out + other_err)
     found = records(args)
     expect(sorted(r["port"] for r in found) == sorted(radio.path for radio in radios), json.dumps(found, indent=1))
-    expect(len({r["id"] for r in found}) == 3, "a record twice: %s" % [r["id"] for r in found])
+    expect(len({r["id"] for r in found}) == 9, "a record twice: %s" % [r["id"] for r in found])
     expect(all(r["outcome"] == "completed" and r["last_block"] == 7936 for r in found), json.dumps(found, indent=1))
     expect(len({r["owner_pid"] for r in found}) == 2, "two processes wrote them: %s" % [r["owner_pid"] for r in found])
 
