@@ -7,18 +7,16 @@
 #include "history/attempt_facts.h"
 #include "history/attempt_recorder.h"
 #include "resources/embedded_firmware.h"
+#include "support/quiet_run.h"
 #include "support/virtual_radio_process.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,25 +36,11 @@ double Median(std::vector<double> values) {
 
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
-// `qr5820 write --yes --port PORT [extra]` to its end with its output discarded; wall milliseconds, or -1.
+// `qr5820 write --yes --port PORT` to its end with its output discarded; wall milliseconds, or -1.
 double TimedWrite(const std::string& port, const std::string& history, bool withHistory) {
-    std::vector<std::string> args = {QR5820_PROGRAM, "write", "--yes", "--port", port,
-                                     withHistory ? "--history=" + history : "--no-history"};
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return MsSince(start);
+    const qr5820::test::QuietRun run = qr5820::test::RunQuietly(
+        {QR5820_PROGRAM, "write", "--yes", "--port", port, withHistory ? "--history=" + history : "--no-history"});
+    return run.completed ? run.wallSeconds * 1000 : -1;
 }
 
 bool WholeWrites(const fs::path& folder) {

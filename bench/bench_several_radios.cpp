@@ -3,58 +3,28 @@
 // Prints both wall times, their ratio (eight at once should take hardly longer than one) and the
 // updater's CPU time per radio.
 
+#include "support/quiet_run.h"
 #include "support/virtual_radio_process.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Run = qr5820::test::QuietRun;
 
-struct Run {
-    bool completed = false;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;  // the qr5820 process, all its threads
-};
-
-// Runs `qr5820 write --yes --port ...` with its output discarded; its CPU time comes from wait4.
+// Runs `qr5820 write --yes --port ...` with its output discarded.
 Run WriteAll(const std::vector<std::string>& ports) {
     std::vector<std::string> args = {QR5820_PROGRAM, "write", "--yes"};
     for (const auto& port : ports) {
         args.push_back("--port");
         args.push_back(port);
     }
-    Run run;
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
-    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    return qr5820::test::RunQuietly(std::move(args));
 }
 
 Run WriteRadios(int count) {
