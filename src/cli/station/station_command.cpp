@@ -136,8 +136,11 @@ CLI::App* AddStationCommand(CLI::App& app, StationCommandOptions& options, PortT
         "Keys (on a terminal): a slot's key arms or disarms it. With --json, lines on stdin such as "
         "{\"control\":\"disarm\",\"slot\":\"port1\"} (arm, disarm, stop).\n"
         "The first interrupt (Ctrl-C, SIGTERM, SIGHUP) stops arming and lets running writes finish; a later one "
-        "follows the write command's rule. Exit status: 0, or 1 when a write failed or was abandoned; 2 for bad "
-        "usage.");
+        "follows the write command's rule.\n"
+        "Every radio a slot found is recorded in the history (see `qr5820 history`); a history that cannot be kept "
+        "stops the station before it starts.\n"
+        "Exit status: 0, or 1 when a write failed or was abandoned; 2 for bad usage or a history that cannot be "
+        "kept.");
     return station;
 }
 
